@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both flavours and runs every test:
+# native (with sanitizers) and Windows (under Wine, on a private Xvfb).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+"$ROOT/scripts/install-deps.sh"
+
+echo "== native build and tests"
+cmake -S "$ROOT" -B "$NATIVE_BUILD" -DPUMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$NATIVE_BUILD" -j"$JOBS"
+ctest --test-dir "$NATIVE_BUILD" --output-on-failure -j"$JOBS"
+
+echo "== windows build"
+configure_windows
+cmake --build "$WINDOWS_BUILD" -j"$JOBS"
+
+XVFB_PID=""
+export WINEPREFIX="$WINDOWS_BUILD/wineprefix"
+cleanup() {
+  set +e
+  WINEPREFIX="$WINDOWS_BUILD/wineprefix" wineserver -k 2>/dev/null
+  # Prefixes copied for single tests have servers of their own.
+  for p in "$WINDOWS_BUILD"/prefixes/*/; do
+    [ -d "$p" ] && WINEPREFIX="$p" wineserver -k 2>/dev/null
+  done
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+echo "== display and wine prefix"
+fdfile="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+[ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$fdfile")"
+rm -f "$fdfile"
+echo "display $DISPLAY"
+
+boot_prefix "$WINEPREFIX"
+export PUMO_BASE_PREFIX="$WINEPREFIX"
+# A persistent server: otherwise each test waits for a short-lived one to exit.
+wineserver -p
+# Wine's helper processes (services, explorer) start with the first program
+# and live as long as the server: start them here, away from ctest's pipes.
+"$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+echo "== windows tests (under wine)"
+ctest --test-dir "$WINDOWS_BUILD" --output-on-failure -j"$JOBS"
