@@ -1,8 +1,10 @@
 # Shared by the run and test commands: paths and the Wine set-up.
 # shellcheck shell=bash
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-NATIVE_BUILD="$ROOT/build/native"
-WINDOWS_BUILD="$ROOT/build/windows"
+# PUMO_BUILD_DIR lets several people (or checkouts) build side by side.
+BUILD_DIR="${PUMO_BUILD_DIR:-$ROOT/build}"
+NATIVE_BUILD="$BUILD_DIR/native"
+WINDOWS_BUILD="$BUILD_DIR/windows"
 JOBS="$(nproc 2>/dev/null || echo 4)"
 
 configure_windows() {

@@ -6,10 +6,19 @@ source "$(dirname "$0")/env.sh"
 
 "$ROOT/scripts/install-deps.sh"
 
-echo "== native build and tests"
-cmake -S "$ROOT" -B "$NATIVE_BUILD" -DPUMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$NATIVE_BUILD" -j"$JOBS"
-ctest --test-dir "$NATIVE_BUILD" --output-on-failure -j"$JOBS"
+# For a quicker loop while developing: PUMO_SKIP_NATIVE=1 skips the native
+# flavour, PUMO_SKIP_WINDOWS=1 the Windows one, PUMO_CTEST_ARGS (e.g. "-R Dialog")
+# goes to both ctest runs.
+read -r -a CTEST_ARGS <<<"${PUMO_CTEST_ARGS:-}"
+
+if [ -z "${PUMO_SKIP_NATIVE:-}" ]; then
+  echo "== native build and tests"
+  cmake -S "$ROOT" -B "$NATIVE_BUILD" -DPUMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$NATIVE_BUILD" -j"$JOBS"
+  ctest --test-dir "$NATIVE_BUILD" --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}"
+  if [ -x "$ROOT/scripts/fuzz.sh" ] && [ -z "${PUMO_SKIP_FUZZ:-}" ]; then "$ROOT/scripts/fuzz.sh"; fi
+fi
+[ -n "${PUMO_SKIP_WINDOWS:-}" ] && exit 0
 
 echo "== windows build"
 configure_windows
@@ -48,4 +57,4 @@ wineserver -p
 "$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== windows tests (under wine)"
-ctest --test-dir "$WINDOWS_BUILD" --output-on-failure -j"$JOBS"
+ctest --test-dir "$WINDOWS_BUILD" --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}"
