@@ -1,3 +1,2 @@
-#include <windows.h>
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+// The main module: the program's entry procedure.
+void MAIN() {}
