@@ -191,6 +191,7 @@ TEST(Layout, ControlsStayAnchoredThroughMaximiseMinimiseAndRestore) {
     bool (*bState)(HWND);
   } aSteps[] = {
       {SW_MAXIMIZE, [](HWND h) { return IsZoomed(h) != 0; }},
+      {SW_RESTORE, [](HWND h) { return !IsIconic(h) && !IsZoomed(h); }},
       {SW_MINIMIZE, [](HWND h) { return IsIconic(h) != 0; }},
       {SW_RESTORE, [](HWND h) { return !IsIconic(h) && !IsZoomed(h); }},
   };

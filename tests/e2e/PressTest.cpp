@@ -219,9 +219,11 @@ TEST(NestedRuns, TwoQueuedPressesBothComplete) {
   o.Press();
   o.Press();
   o.Resume();
+  // The nested run sets the last text first; the outer run still has its
+  // tables to write, so the files are checked once the program has ended.
   ASSERT_TRUE(o.WaitLabel(kDone));
-  ExpectBothTables(o, oDates);
   EXPECT_EQ(CloseAndWait(o), 0u);
+  ExpectBothTables(o, oDates);
 }
 
 // A close request waiting when the run processes messages destroys the

@@ -108,8 +108,8 @@ TEST(NestedOrder, PressDuringTheMovementsTableRunsAtTheNextStep) {
   EXPECT_STREQ(cLabel, kMovs);
   o.Press();
   ASSERT_TRUE(WaitUntil([&] { return o.Label() == kDone; }));
-  ExpectBothTables(o, oDates);
   EXPECT_EQ(CloseAndWait(o), 0u);
+  ExpectBothTables(o, oDates);
 }
 
 TEST(NestedOrder, WindowClosedDuringTheMovementsTableStillGetsTheCustomers) {

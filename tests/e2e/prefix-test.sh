@@ -35,21 +35,6 @@ copy_prefix() {
   export WINEPREFIX="$prefix"
 }
 
-# The socket a wineserver listens on for this prefix, once it is up.
-server_socket() {
-  local dev ino
-  read -r dev ino < <(stat -c '%d %i' "$WINEPREFIX")
-  printf '/tmp/.wine-%d/server-%x-%x/socket' "$(id -u)" "$dev" "$ino"
-}
-
-wait_for_server() {
-  local sock
-  sock="$(server_socket)"
-  for _ in $(seq 1 200); do [ -S "$sock" ] && return 0; sleep 0.05; done
-  echo "wineserver for $WINEPREFIX did not come up" >&2
-  exit 1
-}
-
 run() {  # run PROGRAM FILTER [env...]
   local program="$1" filter="$2"
   shift 2
@@ -63,7 +48,6 @@ case "$mode" in
     # as they do on Windows.
     setpriv --bounding-set=-dac_override,-dac_read_search \
       --inh-caps=-dac_override,-dac_read_search wineserver -p
-    wait_for_server
     run pumo_e2e_setup 'ReadOnly.*' PUMO_E2E_WORKDIR="$work"
     ;;
 
@@ -76,7 +60,6 @@ case "$mode" in
     copy_prefix spanish
     export LOCPATH="$locales" LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
     wineserver -p
-    wait_for_server
     run pumo_e2e_setup 'Locale.*' PUMO_E2E_WORKDIR="$work"
     ;;
 
@@ -84,9 +67,8 @@ case "$mode" in
     dpi="${mode#dpi}"
     copy_prefix "$mode"
     wineserver -p
-    wait_for_server
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-    run pumo_e2e_layout 'Layout.*' PUMO_E2E_WORKDIR="$work" PUMO_E2E_DPI="$dpi"
+    run pumo_e2e_layout '*' PUMO_E2E_WORKDIR="$work" PUMO_E2E_DPI="$dpi"
     ;;
 
   order)
@@ -94,9 +76,12 @@ case "$mode" in
     # order the program creates its tables.
     copy_prefix order
     trace="$work/server.trace"
-    strace -f -qq -e trace=openat -o "$trace" wineserver -f -p &
+    # Not in the foreground: the server's first process exits once the
+    # server is ready, which the trace shows.
+    strace -f -q -e trace=openat -o "$trace" wineserver -p &
     server_pid=$!
-    wait_for_server
+    for _ in $(seq 1 200); do grep -q '+++ exited with 0' "$trace" 2>/dev/null && break; sleep 0.05; done
+    grep -q '+++ exited with 0' "$trace" || { echo "traced wineserver did not come up" >&2; exit 1; }
     run pumo_e2e_press 'NestedRuns.TwoQueuedPressesBothComplete' PUMO_E2E_WORKDIR="$work/queued"
     # The program's first write to qalmovs.dbf is held back for a moment, so
     # that the test can press (or close) while the table is being created.
@@ -116,7 +101,7 @@ case "$mode" in
 
     # The creating opens under one directory, in order, by file name.
     creations() {
-      grep -F "\"$1/" "$trace" | grep -F 'O_CREAT' | grep -v ENOENT |
+      grep -F "$1/" "$trace" | grep -F 'O_CREAT' | grep -v ENOENT |
         sed -n 's/.*openat([^"]*"\([^"]*\)".*/\1/p' | xargs -r -n1 basename | tr '\n' ' ' |
         sed 's/ $//'
     }
