@@ -7,6 +7,17 @@
 
 namespace pumo::e2e {
 
+namespace {
+// The program under test is DPI aware; so is its driver, so that both see the
+// same pixels (an unaware process would get scaled coordinates).
+const bool lDpiAware = [] {
+  using TSetAware = BOOL(WINAPI*)();
+  auto bSet = reinterpret_cast<TSetAware>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware")));
+  return bSet && bSet();
+}();
+}  // namespace
+
 std::string WinPath(const std::string& cPath) {
   std::string c = cPath;
   std::replace(c.begin(), c.end(), '/', '\\');
@@ -252,6 +263,11 @@ bool TPumo::WaitMainWindow(DWORD nMs) {
 }
 
 void TPumo::Press() const { PostMessageA(hButton, BM_CLICK, 0, 0); }
+
+bool TPumo::PressAndWait(DWORD nMs) const {
+  DWORD_PTR nResult = 0;
+  return SendMessageTimeoutA(hButton, BM_CLICK, 0, 0, SMTO_NORMAL, nMs, &nResult) != 0;
+}
 
 bool TPumo::WaitLabel(const std::string& cText, DWORD nMs) const {
   return WaitUntil([&] { return Label() == cText; }, nMs);

@@ -68,6 +68,9 @@ class TPumo {
   std::string Path(const std::string& cName) const { return JoinPath(cDir, cName); }
 
   void Press() const;  // BM_CLICK posted to the button
+  // BM_CLICK sent: returns once the whole run has been handled, true if it
+  // was within nMs. For runs that open no dialog.
+  bool PressAndWait(DWORD nMs = kWaitMs) const;
   std::string Label() const { return TextOf(hLabel); }
   bool WaitLabel(const std::string& cText, DWORD nMs = kWaitMs) const;
 

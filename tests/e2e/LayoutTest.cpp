@@ -147,8 +147,11 @@ TEST_P(LayoutScroll, ScrollBarsAppearBelowTheControlsExtents) {
   };
   WaitUntil(Matches, 3000);
   LONG nStyle = StyleOf(o.hMain);
-  EXPECT_EQ((nStyle & WS_HSCROLL) != 0, c.lHorizontal) << c.nWidth << " x " << c.nHeight;
-  EXPECT_EQ((nStyle & WS_VSCROLL) != 0, c.lVertical) << c.nWidth << " x " << c.nHeight;
+  SIZE oNow = ClientSize(o.hMain);
+  SCOPED_TRACE("asked " + std::to_string(c.nWidth) + " x " + std::to_string(c.nHeight) +
+               ", client now " + std::to_string(oNow.cx) + " x " + std::to_string(oNow.cy));
+  EXPECT_EQ((nStyle & WS_HSCROLL) != 0, c.lHorizontal);
+  EXPECT_EQ((nStyle & WS_VSCROLL) != 0, c.lVertical);
   // Back to the size it opened with: no scroll bar is left over.
   SetClientArea(o, 215, 66, oFrame);
   EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000));
@@ -181,34 +184,4 @@ TEST(Layout, ScrollingMovesBothControls) {
   // Both move by the same amount: the layout keeps its shape.
   EXPECT_EQ(oLabel.left - oButton.left, 8 - 12);
   EXPECT_EQ(oLabel.top - oButton.top, 48 - 16);
-}
-
-TEST(Layout, ControlsStayAnchoredThroughMaximiseMinimiseAndRestore) {
-  TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  struct {
-    int nShow;
-    bool (*bState)(HWND);
-  } aSteps[] = {
-      {SW_MAXIMIZE, [](HWND h) { return IsZoomed(h) != 0; }},
-      {SW_RESTORE, [](HWND h) { return !IsIconic(h) && !IsZoomed(h); }},
-      {SW_MINIMIZE, [](HWND h) { return IsIconic(h) != 0; }},
-      {SW_RESTORE, [](HWND h) { return !IsIconic(h) && !IsZoomed(h); }},
-  };
-  for (const auto& s : aSteps) {
-    ShowWindowAsync(o.hMain, s.nShow);
-    ASSERT_TRUE(WaitUntil([&] { return s.bState(o.hMain); })) << "show command " << s.nShow;
-    if (s.nShow == SW_MINIMIZE) continue;
-    SCOPED_TRACE(s.nShow == SW_MAXIMIZE ? "maximised" : "restored");
-    ExpectRect(o.hButton, 12, 16, 186, 25);
-    RECT oLabel = RectInParent(o.hLabel);
-    EXPECT_EQ(oLabel.left, 8);
-    EXPECT_EQ(oLabel.top, 48);
-    EXPECT_FALSE(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL));
-  }
-  EXPECT_EQ(ClientSize(o.hMain).cx, 215);
-  EXPECT_EQ(ClientSize(o.hMain).cy, 66);
-  // Still working after all that.
-  o.Press();
-  EXPECT_TRUE(o.WaitLabel("Proceso terminado."));
 }

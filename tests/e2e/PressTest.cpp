@@ -57,11 +57,10 @@ TEST(Press, RepeatedPressesReplaceBothFilesEachTime) {
   ASSERT_TRUE(o.WaitMainWindow());
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("press " + std::to_string(i + 1));
-    o.Press();
-    // Each time both files hold the old bytes until the press replaces them.
-    ASSERT_TRUE(WaitUntil([&] {
-      return ReadBytes(o.Path("cliente.dbf")).size() == 483 && o.Label() == kDone;
-    }));
+    // Sent, not posted: the files are read only once the run is over (a
+    // read during the run would hold them against the program's open).
+    ASSERT_TRUE(o.PressAndWait());
+    EXPECT_EQ(o.Label(), kDone);
     ExpectBothTables(o, oDates);
     EXPECT_TRUE(IsWindowVisible(o.hMain)) << "a press must never close the window";
     ASSERT_TRUE(WriteBytes(o.Path("qalmovs.dbf"), kOldBytes));

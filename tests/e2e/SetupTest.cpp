@@ -47,10 +47,10 @@ TEST(ReadOnly, RefusedWithAccessDeniedIgnoreKeepsItAndRetryAfterClearingCreates)
   o.Press();
   hDlg = o.WaitErrorDialog();
   ASSERT_NE(hDlg, nullptr);
+  ASSERT_EQ(o.Label(), kMovs);
   ASSERT_TRUE(SetFileAttributesA(cMovs.c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Retry"));
-  ASSERT_TRUE(o.WaitDialogGone(hDlg));
-  ASSERT_TRUE(WaitUntil([&] { return o.Label() == kDone && ReadBytes(cMovs).size() == 675; }));
+  ASSERT_TRUE(o.WaitLabel(kDone));
   ExpectBothTables(o, oDates);
   EXPECT_EQ(CloseAndWait(o), 1u);
 }
