@@ -245,8 +245,9 @@ TPumo::~TPumo() {
 
 bool TPumo::WaitMainWindow(DWORD nMs) {
   if (!hProcess) return false;
-  return WaitUntil(
+  bool lFound = WaitUntil(
       [&] {
+        if (!Running()) return true;  // it will not come any more
         for (HWND h : TopWindows(nPid)) {
           if (!IsWindowVisible(h) || ClassOf(h) != "TForm1") continue;
           HWND hB = FindChild(h, "Button", "Crear archivos");
@@ -260,6 +261,12 @@ bool TPumo::WaitMainWindow(DWORD nMs) {
         return false;
       },
       nMs);
+  if (lFound && !hMain) {
+    DWORD nCode = 0;
+    GetExitCodeProcess(hProcess, &nCode);
+    ADD_FAILURE() << "pumo.exe ended with exit code " << nCode << " before its window appeared";
+  }
+  return lFound && hMain;
 }
 
 void TPumo::Press() const { PostMessageA(hButton, BM_CLICK, 0, 0); }
@@ -270,7 +277,7 @@ bool TPumo::PressAndWait(DWORD nMs) const {
 }
 
 bool TPumo::WaitLabel(const std::string& cText, DWORD nMs) const {
-  return WaitUntil([&] { return Label() == cText; }, nMs);
+  return WaitUntil([&] { return Label() == cText || !Running(); }, nMs) && Label() == cText;
 }
 
 HWND TPumo::ErrorDialog() const {
@@ -285,7 +292,7 @@ HWND TPumo::ErrorDialog() const {
 
 HWND TPumo::WaitErrorDialog(DWORD nMs) const {
   HWND hDlg = nullptr;
-  WaitUntil([&] { return (hDlg = ErrorDialog()) != nullptr; }, nMs);
+  WaitUntil([&] { return (hDlg = ErrorDialog()) != nullptr || !Running(); }, nMs);
   return hDlg;
 }
 

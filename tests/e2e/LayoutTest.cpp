@@ -165,7 +165,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutScroll,
                                          TScrollCase{197, 200, true, false},
                                          TScrollCase{400, 62, false, false},
                                          TScrollCase{400, 61, false, true},
-                                         TScrollCase{120, 30, true, true}));
+                                         TScrollCase{120, 30, true, true}),
+                         [](const testing::TestParamInfo<TScrollCase>& o) {
+                           const TScrollCase& c = o.param;
+                           return std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight) +
+                                  (c.lHorizontal ? "_H" : "") + (c.lVertical ? "_V" : "") +
+                                  (c.lHorizontal || c.lVertical ? "" : "_None");
+                         });
 
 TEST(Layout, ScrollingMovesBothControls) {
   TPumo o;

@@ -126,6 +126,28 @@ TEST(ErrorDialog, IgnoreGoesOnWithTheCustomersTable) {
   EXPECT_EQ(CloseAndWait(o), 1u);
 }
 
+TEST(ErrorDialog, ErrorLogIsOverwrittenAtEachError) {
+  std::string cDir = ScratchDir();
+  THeldFile oMovs(JoinPath(cDir, "qalmovs.dbf"));
+  THeldFile oCust(JoinPath(cDir, "cliente.dbf"));
+  TPumo o(cDir);
+  ASSERT_TRUE(o.WaitMainWindow());
+  o.Press();
+  for (const char* cFile : {"qalmovs.dbf", "cliente.dbf"}) {
+    HWND hDlg = o.WaitErrorDialog();
+    ASSERT_NE(hDlg, nullptr) << "no dialog for " << cFile;
+    std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"));
+    std::string cLog(aLog.begin(), aLog.end());
+    EXPECT_NE(cLog.find(cFile), std::string::npos) << "Error.log:\n" << cLog;
+    if (std::string(cFile) == "cliente.dbf")
+      EXPECT_EQ(cLog.find("qalmovs.dbf"), std::string::npos) << "the earlier error is kept:\n" << cLog;
+    ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
+    ASSERT_TRUE(o.WaitDialogGone(hDlg));
+  }
+  ASSERT_TRUE(o.WaitLabel(kDone));
+  EXPECT_EQ(CloseAndWait(o), 1u);
+}
+
 // Quit, and every way of closing the dialog, abandon the rest of the run.
 class ErrorDialogQuit : public testing::TestWithParam<const char*> {};
 

@@ -79,9 +79,14 @@ TEST_P(StartupArgs, CommandLineWordsChangeNothing) {
   EXPECT_TRUE(DirectoryIsEmpty(o.cDir));
 }
 
+const char* const kArgNames[] = {"FileName", "QuotedWords", "Switches", "EmptyAndOpenQuotes"};
+
 INSTANTIATE_TEST_SUITE_P(Words, StartupArgs,
                          testing::Values("qalmovs.dbf", "\"two words\" cliente.dbf", "/? -h --help",
-                                         "\"\" \"unterminated"));
+                                         "\"\" \"unterminated"),
+                         [](const testing::TestParamInfo<const char*>& o) {
+                           return std::string(kArgNames[o.index]);
+                         });
 
 TEST(Startup, SecondCopyOpensItsOwnWindow) {
   TPumo oFirst(ScratchDir("-1"));

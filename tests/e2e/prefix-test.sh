@@ -21,7 +21,7 @@ cleanup() {
   set +e
   if [ -n "$prefix" ]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null; fi
   if [ -n "$server_pid" ]; then wait "$server_pid" 2>/dev/null; fi
-  if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null; fi
+  if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || umount -l "$mounted"; fi
 }
 trap cleanup EXIT
 
@@ -58,9 +58,9 @@ case "$mode" in
       localedef -i es_ES -f UTF-8 "$locales/es_ES.UTF-8"
     fi
     copy_prefix spanish
-    export LOCPATH="$locales" LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
     wineserver -p
-    run pumo_e2e_setup 'Locale.*' PUMO_E2E_WORKDIR="$work"
+    run pumo_e2e_setup 'Locale.*' PUMO_E2E_WORKDIR="$work" \
+      LOCPATH="$locales" LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
     ;;
 
   dpi120 | dpi144)
