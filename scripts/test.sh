@@ -55,10 +55,6 @@ wineserver -p
 # Wine's helper processes (services, explorer) start with the first program
 # and live as long as the server: start them here, away from ctest's pipes.
 "$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
-# The desktop process, though, ends about a second after the last window
-# program and is started again by the next one, holding ctest's output pipe
-# for that second: keep one running until the server is stopped.
-setsid "$ROOT/scripts/wine-run" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 
 echo "== windows tests (under wine)"
 ctest --test-dir "$WINDOWS_BUILD" --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}"
