@@ -5,4 +5,5 @@ namespace pumo {
 void CreateApplicationObject() {}
 void EndApplicationObject() {}
 HWND ModalOwnerWindow() { return nullptr; }
+const char* ApplicationTitle() { return ""; }
 }  // namespace pumo
