@@ -119,4 +119,6 @@ HWND ModalOwnerWindow() {
     return Application->Handle();
 }
 
+const char* ApplicationTitle() { return Application ? Application->cTitle.c_str() : ""; }
+
 }  // namespace pumo
