@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DbCreate.h"
 #include "Fqal.h"
 #include "ProcessMessages.h"
 #include "TApplication.h"
@@ -51,6 +52,7 @@ class TForm1Test : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        RegisterTableDrivers(PlatformFileSystem());  // as the start-up does
         char cTemp[MAX_PATH];
         GetTempPathA(MAX_PATH, cTemp);
         cScratch = std::string(cTemp) + "pumo-fqal-" + std::to_string(GetCurrentProcessId());
@@ -61,6 +63,7 @@ protected:
     }
     void TearDown() override {
         WindowTest::TearDown();
+        CloseAllTables();
         SetCurrentDirectoryA(cOldDirectory.c_str());
         for (const char* cFile : {"qalmovs.dbf", "cliente.dbf"}) DeleteFileA((cScratch + "\\" + cFile).c_str());
         RemoveDirectoryA(cScratch.c_str());
@@ -200,6 +203,13 @@ TEST_F(TForm1Layout, LabelTakesTheSizeOfEachStatusText) {
     }
 }
 
+// -1 when the file does not exist.
+long FileSize(const char* cName) {
+    WIN32_FILE_ATTRIBUTE_DATA oData;
+    if (!GetFileAttributesExA(cName, GetFileExInfoStandard, &oData)) return -1;
+    return static_cast<long>(oData.nFileSizeLow);
+}
+
 // What the label goes through during one press, as seen by hooks: each text
 // as it is set, and each repaint of the label.
 std::vector<std::string>* aLabelEvents = nullptr;
@@ -250,6 +260,11 @@ TEST_F(TForm1Test, PressRunsButton1ClickAndShowsEachProgressText) {
             << c.cHow;
         EXPECT_EQ(oForm->oLabel1->cText(), kDone);
         EXPECT_TRUE(IsWindowVisible(oForm->Handle())) << c.cHow;
+        // Both tables, empty, from their fixed field lists: 32 n + 35 bytes.
+        EXPECT_EQ(FileSize("qalmovs.dbf"), 32 * 20 + 35) << c.cHow;
+        EXPECT_EQ(FileSize("cliente.dbf"), 32 * 14 + 35) << c.cHow;
+        DeleteFileA("qalmovs.dbf");
+        DeleteFileA("cliente.dbf");
     }
     EXPECT_TRUE(aErrors.empty());
 }
@@ -261,6 +276,7 @@ TEST_F(TForm1Test, EscapeDoesNothing) {
     ProcessMessages();
     EXPECT_EQ(oForm->oLabel1->cText(), "Status.");
     EXPECT_TRUE(IsWindowVisible(oForm->Handle()));
+    EXPECT_EQ(FileSize("qalmovs.dbf"), -1);
 }
 
 }  // namespace
