@@ -13,9 +13,8 @@ cp -a "$PUMO_BASE_PREFIX" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 
-# Servers and helpers started here must not hold the test's output open.
+# A server started by wine would hold the test's output open after the end.
 wineserver -p </dev/null >/dev/null 2>&1
-setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
 
 PUMO_EXPECT_DPI="$dpi" wine "$program" --gtest_filter="$filter" </dev/null
