@@ -1,20 +1,29 @@
 // The processor-fault handler.
 //
 // mingw's C++ exceptions unwind with DWARF tables, not SEH, so a fault cannot
-// be caught as a C++ exception; and Wine (like 64-bit Windows) may swallow
-// a fault inside a window procedure before any frame of ours sees it. So the
-// first look is a vectored handler, which runs before any SEH frame. It sees
-// every first-chance exception of the thread, also those that Wine's and
-// Windows' own DLLs raise and handle themselves (lstrlenA on a bad pointer),
-// so it takes only processor faults at an address inside the program's own
-// image. A fault elsewhere that nobody handles (strlen(NULL) inside msvcrt)
-// reaches the unhandled-exception filter, which takes any code.
+// be caught as a C++ exception; and Windows and Wine swallow a fault inside
+// some callbacks (Wine: a timer procedure; 64-bit Windows: window procedures
+// called from kernel mode) before any frame of ours sees it. So the first
+// look is a vectored handler, which runs before any SEH frame. It sees every
+// first-chance exception of the thread, also those that Wine's and Windows'
+// own DLLs raise and handle themselves (lstrlenA on a bad pointer), so it
+// takes only processor faults at an address inside the program's own image.
+// A fault elsewhere that nobody handles (strlen(NULL) inside msvcrt) reaches
+// the unhandled-exception filter, which takes any code.
 //
 // The faulting stack is never unwound or returned to: the handler switches to
-// a fiber of its own, made at installation, and shows the box and runs the
-// shut-down there. That also works for a stack overflow, where the faulting
-// stack has only the guaranteed few pages left, and no C++ exception ever
-// crosses the Win32 frames below the fault.
+// a fiber of its own, made at installation, and ends the run there. That also
+// works for a stack overflow, where the faulting stack has only the
+// guaranteed few pages left, and no C++ exception ever crosses the Win32
+// frames below the fault.
+//
+// The end runs in steps: the box, the shut-down steps, the exit. A fault
+// that comes again (a paint handler that faults at every WM_PAINT) leaves the
+// step where it stands and goes on with the next one on a fresh fiber. The
+// box is shown by a thread of its own while the main thread dispatches only
+// sent messages, so that no paint or timer message of the faulting windows is
+// dispatched under it; the program's windows are disabled meanwhile, as a
+// task-modal box on their own thread would do.
 #include "FaultHandler.h"
 
 #include <cstdint>
@@ -27,20 +36,20 @@ namespace pumo {
 
 namespace {
 
-enum : LONG { kIdle = 0, kCovering = 1, kReporting = 2 };
+enum : LONG { kIdle = 0, kCovering = 1, kEnding = 2 };
 
 volatile LONG nState = kIdle;
 bool lInstalled = false;
 DWORD nMainThread = 0;
 std::uintptr_t nImageStart = 0;
 std::uintptr_t nImageEnd = 0;
-void* pReportFiber = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER pPreviousFilter = nullptr;
 DWORD nFaultCode = 0;
 char cReport[4096];  // static: a faulting process may have no memory or stack to spare
 
-// Stack for the fiber that reports: the box and the shut-down run on it.
-constexpr SIZE_T kReportStack = 1024 * 1024;
+// Stack of each fiber that ends the run after a fault.
+constexpr SIZE_T kEndStackCommit = 64 * 1024;
+constexpr SIZE_T kEndStackReserve = 1024 * 1024;
 // Stack kept free on the main thread for the exception dispatch of an overflow.
 constexpr ULONG kStackGuarantee = 64 * 1024;
 
@@ -116,29 +125,83 @@ private:
     std::size_t nUsed = 0;
 };
 
-[[noreturn]] void ReportAndShutDown() {
-    FormatFaultReport(cReport, sizeof cReport, nFaultCode, ProcFrames(), ProcDepth());
-    MessageBoxA(nullptr, cReport, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
-    try {
-        ShutDown();
-    } catch (...) {
+// ---- The end after a fault.
+
+// The steps: 0 the box, 1..kShutDownSteps the shut-down, then the exit.
+constexpr int kEndSteps = 1 + kShutDownSteps + 1;
+void* aEndFibers[kEndSteps] = {};
+int nEndFibersUsed = 0;
+volatile int nNextEndStep = 0;
+HANDLE hBoxThread = nullptr;
+
+constexpr int kMaxDisabled = 64;
+HWND aDisabled[kMaxDisabled];
+int nDisabled = 0;
+
+BOOL CALLBACK DisableWindow(HWND hWnd, LPARAM) {
+    if (nDisabled < kMaxDisabled && IsWindowVisible(hWnd) && IsWindowEnabled(hWnd)) {
+        aDisabled[nDisabled++] = hWnd;
+        EnableWindow(hWnd, FALSE);
     }
-    // The exit status stays what it was; static objects are released as at a
-    // normal end.
-    std::exit(ExitStatus());
+    return TRUE;
 }
 
-void CALLBACK ReportFiber(void*) { ReportAndShutDown(); }
+DWORD WINAPI BoxThread(void*) {
+    MessageBoxA(nullptr, cReport, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+    return 0;
+}
+
+void ShowReport() {
+    FormatFaultReport(cReport, sizeof cReport, nFaultCode, ProcFrames(), ProcDepth());
+    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, 0);
+    hBoxThread = CreateThread(nullptr, 256 * 1024, BoxThread, nullptr, 0, nullptr);
+    if (!hBoxThread) {
+        BoxThread(nullptr);
+    } else {
+        // Another thread (or Wine itself) may send to our windows meanwhile.
+        while (MsgWaitForMultipleObjects(1, &hBoxThread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG oMsg;
+            PeekMessageA(&oMsg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+    for (int i = 0; i < nDisabled; ++i) EnableWindow(aDisabled[i], TRUE);
+}
+
+void RunEndStep(int nStep) {
+    if (nStep == 0) {
+        ShowReport();
+    } else if (nStep <= kShutDownSteps) {
+        // The box stays until it is answered, even if its step was left.
+        if (hBoxThread) WaitForSingleObject(hBoxThread, INFINITE);
+        try {
+            RunShutDownStep(nStep - 1);
+        } catch (...) {
+        }
+    } else {
+        // The exit status stays what it was; static objects are released as
+        // at a normal end.
+        std::exit(ExitStatus());
+    }
+}
+
+[[noreturn]] void EndAfterFault() {
+    while (nNextEndStep < kEndSteps) RunEndStep(nNextEndStep++);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
+    ExitProcess(static_cast<UINT>(ExitStatus()));
+}
+
+void CALLBACK EndFiber(void*) { EndAfterFault(); }
 
 LONG TakeFault(const EXCEPTION_POINTERS* pFault) {
-    if (InterlockedCompareExchange(&nState, kReporting, kCovering) != kCovering) {
-        // A second fault while the first is reported: end without more code of ours.
-        if (nState == kReporting) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    nFaultCode = pFault->ExceptionRecord->ExceptionCode;
-    if (pReportFiber) SwitchToFiber(pReportFiber);  // does not come back
-    ReportAndShutDown();  // no fiber could be made: report on the faulting stack
+    const bool lFirst = InterlockedCompareExchange(&nState, kEnding, kCovering) == kCovering;
+    if (!lFirst && nState != kEnding) return EXCEPTION_CONTINUE_SEARCH;
+    if (lFirst) nFaultCode = pFault->ExceptionRecord->ExceptionCode;
+    // Again while ending: the step in progress is left; nNextEndStep already
+    // names the one after it.
+    if (nEndFibersUsed < kEndSteps && aEndFibers[nEndFibersUsed]) SwitchToFiber(aEndFibers[nEndFibersUsed++]);
+    if (lFirst && nEndFibersUsed == 0) EndAfterFault();  // no fiber could be made: end on this stack
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 LONG CALLBACK FirstLook(EXCEPTION_POINTERS* pFault) {
@@ -194,9 +257,10 @@ void InstallFaultHandler() {
     FindOwnImage();
     ULONG nGuarantee = kStackGuarantee;
     SetThreadStackGuarantee(&nGuarantee);
-    // Switching to the report fiber needs the thread to be a fiber itself.
+    // Switching to the fibers that end the run needs the thread to be a fiber itself.
     if (ConvertThreadToFiber(nullptr) || GetLastError() == ERROR_ALREADY_FIBER)
-        pReportFiber = CreateFiberEx(kReportStack, kReportStack, 0, ReportFiber, nullptr);
+        for (void*& pFiber : aEndFibers)
+            pFiber = CreateFiberEx(kEndStackCommit, kEndStackReserve, 0, EndFiber, nullptr);
     AddVectoredExceptionHandler(1, FirstLook);
     pPreviousFilter = SetUnhandledExceptionFilter(LastLook);
     nState = kCovering;

@@ -136,6 +136,10 @@ TEST(RunEnding, ProcessorFaultShowsGpfBoxThenShutsDown) {
         {"fault-stack", "GPF (Code = C00000FD):", "Stack overflow", std::vector<std::string>(20, "RECURSE"), 0},
         // Inside a window procedure, below DispatchMessage.
         {"fault-wndproc", "GPF (Code = C0000005):", "Access violation", {"PROBEWNDPROC", "MAIN"}, 0},
+        // Inside a timer procedure, where Wine swallows faults.
+        {"fault-timer", "GPF (Code = C0000005):", "Access violation", {"PROBETIMER", "MAIN"}, 0},
+        // Again at each WM_PAINT, also in the shut-down's dispatch.
+        {"fault-paint", "GPF (Code = C0000005):", "Access violation", {"PROBEPAINT", "MAIN"}, 0},
         // In the static initialisation, before WinMain.
         {"fault-static", "GPF (Code = C0000005):", "Access violation", {"PROBESTATIC"}, 0},
         // The exit status stays what the error handler made it.

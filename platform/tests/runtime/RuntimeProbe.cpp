@@ -59,6 +59,25 @@ LRESULT CALLBACK ProbeWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
 
+// A visible window whose every WM_PAINT faults.
+LRESULT CALLBACK FaultingPaintProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    if (nMsg == WM_PAINT) {
+        PUMO_PROC("PROBEPAINT");
+        *pNowhere = 1;
+    }
+    return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+void CALLBACK FaultingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    PUMO_PROC("PROBETIMER");
+    *pNowhere = 1;
+}
+
+void RunMessageLoop() {
+    MSG oMsg;
+    while (GetMessageA(&oMsg, nullptr, 0, 0)) DispatchMessageA(&oMsg);
+}
+
 HWND MakeProbeWindow() {
     WNDCLASSA oClass{};
     oClass.lpfnWndProc = ProbeWindowProc;
@@ -122,8 +141,19 @@ void MAIN() {
         FaultIn("stack");
     } else if (Scenario("fault-wndproc")) {
         PostMessageA(hProbe, WM_APP + 1, 0, 0);
-        MSG oMsg;
-        while (GetMessageA(&oMsg, nullptr, 0, 0)) DispatchMessageA(&oMsg);
+        RunMessageLoop();
+    } else if (Scenario("fault-paint")) {
+        WNDCLASSA oClass{};
+        oClass.lpfnWndProc = FaultingPaintProc;
+        oClass.hInstance = GetModuleHandleA(nullptr);
+        oClass.lpszClassName = "RuntimeProbePaint";
+        RegisterClassA(&oClass);
+        CreateWindowA("RuntimeProbePaint", "Probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                      nullptr, oClass.hInstance, nullptr);
+        RunMessageLoop();
+    } else if (Scenario("fault-timer")) {
+        SetTimer(nullptr, 0, 10, FaultingTimerProc);
+        RunMessageLoop();
     } else if (Scenario("error-then-fault")) {
         try {
             RaiseCreateError();
