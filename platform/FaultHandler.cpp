@@ -20,15 +20,13 @@
 // The end runs in steps: the box, the shut-down steps, the exit. A fault
 // that comes again (a paint handler that faults at every WM_PAINT) leaves the
 // step where it stands and goes on with the next one on a fresh fiber. The
-// box is shown by a thread of its own while the main thread dispatches only
-// sent messages, so that no paint or timer message of the faulting windows is
-// dispatched under it; the program's windows are disabled meanwhile, as a
-// task-modal box on their own thread would do.
+// box keeps the faulting windows from being dispatched under it (FaultBox.h).
 #include "FaultHandler.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "FaultBox.h"
 #include "Runtime.h"
 #include "Startup.h"
 
@@ -132,47 +130,19 @@ constexpr int kEndSteps = 1 + kShutDownSteps + 1;
 void* aEndFibers[kEndSteps] = {};
 int nEndFibersUsed = 0;
 volatile int nNextEndStep = 0;
-HANDLE hBoxThread = nullptr;
-
-constexpr int kMaxDisabled = 64;
-HWND aDisabled[kMaxDisabled];
-int nDisabled = 0;
-
-BOOL CALLBACK DisableWindow(HWND hWnd, LPARAM) {
-    if (nDisabled < kMaxDisabled && IsWindowVisible(hWnd) && IsWindowEnabled(hWnd)) {
-        aDisabled[nDisabled++] = hWnd;
-        EnableWindow(hWnd, FALSE);
-    }
-    return TRUE;
-}
-
-DWORD WINAPI BoxThread(void*) {
-    MessageBoxA(nullptr, cReport, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
-    return 0;
-}
 
 void ShowReport() {
     FormatFaultReport(cReport, sizeof cReport, nFaultCode, ProcFrames(), ProcDepth());
-    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, 0);
-    hBoxThread = CreateThread(nullptr, 256 * 1024, BoxThread, nullptr, 0, nullptr);
-    if (!hBoxThread) {
-        BoxThread(nullptr);
-    } else {
-        // Another thread (or Wine itself) may send to our windows meanwhile.
-        while (MsgWaitForMultipleObjects(1, &hBoxThread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-            MSG oMsg;
-            PeekMessageA(&oMsg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
-    }
-    for (int i = 0; i < nDisabled; ++i) EnableWindow(aDisabled[i], TRUE);
+    ShowEndingBox(cReport);
 }
 
 void RunEndStep(int nStep) {
     if (nStep == 0) {
         ShowReport();
     } else if (nStep <= kShutDownSteps) {
-        // The box stays until it is answered, even if its step was left.
-        if (hBoxThread) WaitForSingleObject(hBoxThread, INFINITE);
+        // The box stays until it is answered, even when a fault under it
+        // (in a message sent to one of our windows) cut its step short.
+        WaitForEndingBox();
         try {
             RunShutDownStep(nStep - 1);
         } catch (...) {

@@ -178,34 +178,43 @@ TEST_F(ErrorHandlerTest, LogIsOverwrittenAndStatusSetBeforeTheDialog) {
 }
 
 TEST_F(ErrorHandlerTest, DialogOffersOnlyTheAllowedAnswers) {
+    // A full path without blanks must wrap and still leave the dialog on the screen.
+    const std::string cLongName = "C:\\" + std::string(240, 'x') + ".dbf";
     struct Case {
         bool lCanRetry, lCanDefault;
+        std::string cFileName;
         std::vector<std::string> aButtons;
     } aCases[] = {
-        {true, true, {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
-        {true, false, {oTexts.cQuit, oTexts.cRetry}},
-        {false, true, {oTexts.cQuit, oTexts.cIgnore}},
-        {false, false, {oTexts.cQuit}},
+        {true, true, "qalmovs.dbf", {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
+        {true, false, "qalmovs.dbf", {oTexts.cQuit, oTexts.cRetry}},
+        {false, true, "qalmovs.dbf", {oTexts.cQuit, oTexts.cIgnore}},
+        {false, false, "qalmovs.dbf", {oTexts.cQuit}},
+        {true, true, cLongName, {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
     };
     for (const Case& c : aCases) {
-        SCOPED_TRACE(testing::Message() << "retry " << c.lCanRetry << ", default " << c.lCanDefault);
-        WithUser([&] { Raise(CreateError(c.lCanRetry, c.lCanDefault)); },
+        SCOPED_TRACE(testing::Message() << "retry " << c.lCanRetry << ", default " << c.lCanDefault << ", "
+                                        << c.cFileName);
+        TError oError = CreateError(c.lCanRetry, c.lCanDefault);
+        oError.cFileName = c.cFileName;
+        WithUser([&] { Raise(oError); },
                  [&](HWND hDialog) {
                      EXPECT_EQ(ButtonTexts(hDialog), c.aButtons);
                      EXPECT_EQ(TextOf(GetDlgItem(hDialog, ID_ERROR_TEXT)),
-                               "Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)");
+                               "Error DBFNTX/1004  Create error: " + c.cFileName + " (OS Error 32)");
                      // Quit is the default button. (Which window has the focus
                      // depends on which process is in the foreground while
                      // tests run side by side, so it is not looked at.)
                      HWND hQuit = ButtonWithText(hDialog, oTexts.cQuit);
                      EXPECT_EQ(GetWindowLongA(hQuit, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
                      EXPECT_EQ(LOWORD(SendMessageA(hDialog, DM_GETDEFID, 0, 0)), GetDlgCtrlID(hQuit));
-                     // Each button lies inside the dialog and below the text.
-                     RECT oDialog, oText, oButton;
+                     // The text and the buttons lie inside the dialog, the
+                     // buttons below the text, the dialog on the screen.
+                     RECT oDialog, oText, oButton, oWindow;
                      GetClientRect(hDialog, &oDialog);
                      GetWindowRect(GetDlgItem(hDialog, ID_ERROR_TEXT), &oText);
                      MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&oText), 2);
                      EXPECT_GT(oText.right - oText.left, 0);
+                     EXPECT_LE(oText.right, oDialog.right);
                      for (HWND hButton : test::ChildrenOf(hDialog, "Button")) {
                          GetWindowRect(hButton, &oButton);
                          MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&oButton), 2);
@@ -213,6 +222,9 @@ TEST_F(ErrorHandlerTest, DialogOffersOnlyTheAllowedAnswers) {
                          EXPECT_LE(oButton.right, oDialog.right);
                          EXPECT_LE(oButton.bottom, oDialog.bottom);
                      }
+                     GetWindowRect(hDialog, &oWindow);
+                     EXPECT_GE(oWindow.left, 0);
+                     EXPECT_LE(oWindow.right, GetSystemMetrics(SM_CXSCREEN));
                      Click(hDialog, oTexts.cQuit);
                  });
     }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "Runtime.h"
 #include "RuntimeError.h"
@@ -130,6 +131,9 @@ void MAIN() {
             throw;
         }
         PostMessageA(hProbe, WM_APP, 0, 0);
+    } else if (Scenario("throw")) {
+        PostMessageA(hProbe, WM_APP, 0, 0);
+        throw std::runtime_error("not caught");
     } else if (Scenario("no-memory")) {
         volatile std::size_t nHuge = 0x7FFF0000u;
         ::operator delete(::operator new(nHuge));
