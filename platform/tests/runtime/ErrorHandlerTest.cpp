@@ -6,8 +6,11 @@
 #include <functional>
 #include <thread>
 
+#include "GuardCallback.h"
+#include "ProcessMessages.h"
 #include "Runtime.h"
 #include "ScratchDirectory.h"
+#include "TApplication.h"
 #include "WindowFinder.h"
 
 namespace pumo {
@@ -55,6 +58,16 @@ void Click(HWND hDialog, const char* cText) {
     ASSERT_NE(hButton, nullptr) << "no button " << cText;
     PostMessageA(hButton, BM_CLICK, 0, 0);
 }
+
+// The toolkit's application object for one test, with its title.
+class TWithApplication {
+public:
+    explicit TWithApplication(const char* cTitle) {
+        CreateApplicationObject();
+        Application->cTitle = cTitle;
+    }
+    ~TWithApplication() { EndApplicationObject(); }
+};
 
 class ErrorHandlerTest : public ::testing::Test {
 protected:
@@ -261,6 +274,23 @@ TEST_F(ErrorHandlerTest, EachUserActionGivesItsAnswer) {
     }
 }
 
+TEST_F(ErrorHandlerTest, DialogIsModalToTheToolkitsOwnerWindow) {
+    TWithApplication oApplication("pumo");
+    HWND hOwner = ModalOwnerWindow();
+    ASSERT_NE(hOwner, nullptr);
+    HWND hOwnerSeen = nullptr;
+    bool lOwnerEnabled = true;
+    WithUser([&] { Raise(CreateError(true, true)); },
+             [&](HWND hDialog) {
+                 hOwnerSeen = GetWindow(hDialog, GW_OWNER);
+                 lOwnerEnabled = IsWindowEnabled(hOwner);
+                 Click(hDialog, oTexts.cQuit);
+             });
+    EXPECT_EQ(hOwnerSeen, hOwner);
+    EXPECT_FALSE(lOwnerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(hOwner));
+}
+
 TEST(ErrorDialogTexts, SpanishForEverySpanishLanguage) {
     struct Case {
         LANGID nLanguage;
@@ -302,6 +332,7 @@ TEST_F(ErrorHandlerTest, ButtonTextsFollowTheUserLocale) {
 
 TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
     const test::TScratchDirectory& oDirectory = oHere.Directory();
+    TWithApplication oApplication("pumo");
     // Another program holds "Error.log" open without sharing.
     HANDLE hHeld = CreateFileA("Error.log", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -316,7 +347,7 @@ TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
                  cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));  // the text of a message box
                  PostMessageA(hNotice, WM_CLOSE, 0, 0);
              },
-             ApplicationTitle());
+             "pumo");
     CloseHandle(hHeld);
     EXPECT_FALSE(lErrorDialogSeen);
     EXPECT_NE(cNotice.find("writing the error log \"Error.log\""), std::string::npos) << cNotice;
@@ -338,6 +369,57 @@ TEST(Abandon, StaysPendingOnceNoted) {
     EXPECT_THROW(RethrowPendingAbandon(), TAbandon);  // later work is abandoned as well
     ResetRunState();
     EXPECT_NO_THROW(RethrowPendingAbandon());
+}
+
+// Two presses, the second dispatched inside the first one's ProcessMessages;
+// the second meets an error answered with Quit. Both are abandoned where they
+// stand, and the loop ends on the stop request.
+std::vector<std::string> aSteps;
+
+LRESULT CALLBACK PressWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    return GuardCallback([&]() -> LRESULT {
+        if (nMsg != WM_APP) return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        const std::string cPress = wParam == 1 ? "outer" : "inner";
+        aSteps.push_back(cPress + " started");
+        if (wParam == 1) {
+            PostMessageA(hWnd, WM_APP, 2, 0);
+            ProcessMessages();
+        } else {
+            TError oError = CreateError(true, true);
+            RaiseError(oError);
+        }
+        aSteps.push_back(cPress + " went on");
+        return 0;
+    });
+}
+
+TEST_F(ErrorHandlerTest, QuitAbandonsNestedWorkThroughProcessMessages) {
+    WNDCLASSA oClass{};
+    oClass.lpfnWndProc = PressWindowProc;
+    oClass.hInstance = GetModuleHandleA(nullptr);
+    oClass.lpszClassName = "RuntimeTestPresses";
+    RegisterClassA(&oClass);
+    HWND hWnd = CreateWindowA("RuntimeTestPresses", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, oClass.hInstance,
+                              nullptr);
+    aSteps.clear();
+    PostMessageA(hWnd, WM_APP, 1, 0);
+    int nDispatched = 0;
+    WithUser(
+        [&] {
+            // The message loop, as Run has it: the test after each message.
+            MSG oMsg;
+            while (!StopRequested() && nDispatched < 10 && GetMessageA(&oMsg, nullptr, 0, 0)) {
+                DispatchMessageA(&oMsg);
+                ++nDispatched;
+            }
+        },
+        [&](HWND hDialog) { Click(hDialog, oTexts.cQuit); });
+    DestroyWindow(hWnd);
+    UnregisterClassA("RuntimeTestPresses", oClass.hInstance);
+    EXPECT_EQ(aSteps, (std::vector<std::string>{"outer started", "inner started"}));
+    EXPECT_EQ(nDispatched, 1);
+    EXPECT_TRUE(StopRequested());
+    EXPECT_EQ(ExitStatus(), 1);
 }
 
 }  // namespace
