@@ -361,6 +361,27 @@ TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
     EXPECT_EQ(oDirectory.Read("Error.log"), "held");
 }
 
+TEST_F(ErrorHandlerTest, DialogThatCannotOpenShowsNoticeAndRequestsQuit) {
+    TWithApplication oApplication("pumo");
+    // The owner window is gone behind the toolkit's back.
+    DestroyWindow(ModalOwnerWindow());
+    std::string cNotice;
+    WithUser([&] { EXPECT_EQ(Raise(CreateError(true, true)), EAnswer::Quit); },
+             [&](HWND hNotice) {
+                 cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));
+                 PostMessageA(hNotice, WM_CLOSE, 0, 0);
+             },
+             "pumo");
+    EXPECT_NE(cNotice.find("while showing the error dialog"), std::string::npos) << cNotice;
+    EXPECT_NE(cNotice.find("Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)"), std::string::npos)
+        << cNotice;
+    EXPECT_TRUE(lAbandoned);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_FALSE(StopRequested());
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_TRUE(oHere.Directory().Holds("Error.log"));
+}
+
 TEST(Abandon, StaysPendingOnceNoted) {
     ResetRunState();
     EXPECT_NO_THROW(RethrowPendingAbandon());
