@@ -13,11 +13,6 @@
 
 namespace pumo {
 
-enum : unsigned {
-    kFailOutOfMemoryInWindow = 5001,  // memory could not be had inside a window procedure
-    kFailUnexpectedInWindow = 5002,   // any other exception escaped a window procedure
-};
-
 template <class TBody>
 LRESULT GuardCallback(TBody&& bBody) noexcept {
     try {
@@ -25,11 +20,11 @@ LRESULT GuardCallback(TBody&& bBody) noexcept {
     } catch (const TAbandon&) {
         NoteAbandon();
     } catch (const std::bad_alloc&) {
-        UnrecoverableFailure("Out of memory", kFailOutOfMemoryInWindow);
+        UnrecoverableFailure("Memory cannot be obtained.", UF_NO_MEMORY);
     } catch (...) {
         // Nothing of ours throws anything else; a stray exception means the
         // state of the run is unknown, so it is not guessed at.
-        UnrecoverableFailure("Unexpected exception in a window procedure", kFailUnexpectedInWindow);
+        UnrecoverableFailure("A C++ exception reached a window procedure.", UF_UNEXPECTED_EXCEPTION);
     }
     return 0;
 }
