@@ -45,7 +45,11 @@ std::string TwoDigits(int nValue) {
 void ShowHandlerNotice(const char* cWhere, const std::string& cFailure, const std::string& cError) {
     const std::string cText = "The run-time error handler failed while " + std::string(cWhere) +
                               ":\r\n" + cFailure + ".\r\n\r\nThe error it was handling:\r\n" + cError;
-    MessageBoxA(ModalOwnerWindow(), cText.c_str(), ApplicationTitle(), MB_OK | MB_ICONERROR);
+    HWND hOwner = ModalOwnerWindow();
+    // The owner may be what failed: then the notice comes without one.
+    // (Windows answers a failed box with 0, Wine with -1.)
+    if (MessageBoxA(hOwner, cText.c_str(), ApplicationTitle(), MB_OK | MB_ICONERROR) <= 0 && hOwner)
+        MessageBoxA(nullptr, cText.c_str(), ApplicationTitle(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 }  // namespace

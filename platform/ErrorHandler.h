@@ -51,7 +51,13 @@ TErrorDialogTexts ErrorDialogTexts(LANGID nLanguage);
 LANGID UserLocaleLanguage();
 
 // Control ids of the dialog: the error text and the three buttons.
-enum : int { ID_ERROR_TEXT = 101, ID_ERROR_ICON = 102, ID_QUIT = IDABORT, ID_RETRY = IDRETRY, ID_IGNORE = IDIGNORE };
+enum : int {
+    ID_ERROR_TEXT = 101,  // a "Static"
+    ID_ERROR_ICON = 102,
+    ID_QUIT = IDABORT,
+    ID_RETRY = IDRETRY,
+    ID_IGNORE = IDIGNORE,
+};
 
 // Shows the modal dialog owned by hOwner and waits for the answer. Closing the
 // dialog, Escape and Enter on the default button answer Quit. False, with

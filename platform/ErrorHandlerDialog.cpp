@@ -172,9 +172,8 @@ INT_PTR CALLBACK ErrorDialogProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lPa
 
 bool ShowErrorDialog(const TError& oError, HWND hOwner, EAnswer& nAnswer, std::string& cFailure) {
     const TErrorDialogTexts oTexts = ErrorDialogTexts(UserLocaleLanguage());
-    TDialogTemplate oTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT | DS_SETFOREGROUND,
-                              "Error",
-                              "MS Shell Dlg", 8);
+    const DWORD nStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT | DS_SETFOREGROUND;
+    TDialogTemplate oTemplate(nStyle, "Error", "MS Shell Dlg", 8);
     oTemplate.AddItem(WS_CHILD | WS_VISIBLE | SS_ICON, ID_ERROR_ICON, kStaticAtom, "");
     oTemplate.AddItem(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, ID_ERROR_TEXT,
                       kStaticAtom, "");
@@ -197,7 +196,9 @@ bool ShowErrorDialog(const TError& oError, HWND hOwner, EAnswer& nAnswer, std::s
         case ID_RETRY: nAnswer = EAnswer::Retry; return true;
         case ID_IGNORE: nAnswer = EAnswer::Ignore; return true;
         case kDialogBroke: cFailure = "An unexpected exception in the dialog"; return false;
-        default: cFailure = "Opening the dialog failed (OS Error " + std::to_string(GetLastError()) + ")"; return false;
+        default:
+            cFailure = "Opening the dialog failed (OS Error " + std::to_string(GetLastError()) + ")";
+            return false;
     }
 }
 

@@ -1,25 +1,32 @@
 // The processor-fault handler.
 //
 // mingw's C++ exceptions unwind with DWARF tables, not SEH, so a fault cannot
-// be caught as a C++ exception; and Wine (like 64-bit Windows) may swallow
-// a fault inside a window procedure before any frame of ours sees it. So the
-// first look is a vectored handler, which runs before any SEH frame. It sees
-// every first-chance exception of the thread, also those that Wine's and
-// Windows' own DLLs raise and handle themselves (lstrlenA on a bad pointer),
-// so it takes only processor faults at an address inside the program's own
-// image. A fault elsewhere that nobody handles (strlen(NULL) inside msvcrt)
-// reaches the unhandled-exception filter, which takes any code.
+// be caught as a C++ exception; and Windows and Wine swallow a fault inside
+// some callbacks (Wine: a timer procedure; 64-bit Windows: window procedures
+// called from kernel mode) before any frame of ours sees it. So the first
+// look is a vectored handler, which runs before any SEH frame. It sees every
+// first-chance exception of the thread, also those that Wine's and Windows'
+// own DLLs raise and handle themselves (lstrlenA on a bad pointer), so it
+// takes only processor faults at an address inside the program's own image.
+// A fault elsewhere that nobody handles (strlen(NULL) inside msvcrt) reaches
+// the unhandled-exception filter, which takes any code.
 //
 // The faulting stack is never unwound or returned to: the handler switches to
-// a fiber of its own, made at installation, and shows the box and runs the
-// shut-down there. That also works for a stack overflow, where the faulting
-// stack has only the guaranteed few pages left, and no C++ exception ever
-// crosses the Win32 frames below the fault.
+// a fiber of its own, made at installation, and ends the run there. That also
+// works for a stack overflow, where the faulting stack has only the
+// guaranteed few pages left, and no C++ exception ever crosses the Win32
+// frames below the fault.
+//
+// The end runs in steps: the box, the shut-down steps, the exit. A fault
+// that comes again (a paint handler that faults at every WM_PAINT) leaves the
+// step where it stands and goes on with the next one on a fresh fiber. The
+// box keeps the faulting windows from being dispatched under it (FaultBox.h).
 #include "FaultHandler.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "FaultBox.h"
 #include "Runtime.h"
 #include "Startup.h"
 
@@ -27,20 +34,20 @@ namespace pumo {
 
 namespace {
 
-enum : LONG { kIdle = 0, kCovering = 1, kReporting = 2 };
+enum : LONG { kIdle = 0, kCovering = 1, kEnding = 2 };
 
 volatile LONG nState = kIdle;
 bool lInstalled = false;
 DWORD nMainThread = 0;
 std::uintptr_t nImageStart = 0;
 std::uintptr_t nImageEnd = 0;
-void* pReportFiber = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER pPreviousFilter = nullptr;
 DWORD nFaultCode = 0;
 char cReport[4096];  // static: a faulting process may have no memory or stack to spare
 
-// Stack for the fiber that reports: the box and the shut-down run on it.
-constexpr SIZE_T kReportStack = 1024 * 1024;
+// Stack of each fiber that ends the run after a fault.
+constexpr SIZE_T kEndStackCommit = 64 * 1024;
+constexpr SIZE_T kEndStackReserve = 1024 * 1024;
 // Stack kept free on the main thread for the exception dispatch of an overflow.
 constexpr ULONG kStackGuarantee = 64 * 1024;
 
@@ -116,29 +123,55 @@ private:
     std::size_t nUsed = 0;
 };
 
-[[noreturn]] void ReportAndShutDown() {
+// ---- The end after a fault.
+
+// The steps: 0 the box, 1..kShutDownSteps the shut-down, then the exit.
+constexpr int kEndSteps = 1 + kShutDownSteps + 1;
+void* aEndFibers[kEndSteps] = {};
+int nEndFibersUsed = 0;
+volatile int nNextEndStep = 0;
+
+void ShowReport() {
     FormatFaultReport(cReport, sizeof cReport, nFaultCode, ProcFrames(), ProcDepth());
-    MessageBoxA(nullptr, cReport, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
-    try {
-        ShutDown();
-    } catch (...) {
-    }
-    // The exit status stays what it was; static objects are released as at a
-    // normal end.
-    std::exit(ExitStatus());
+    ShowEndingBox(cReport);
 }
 
-void CALLBACK ReportFiber(void*) { ReportAndShutDown(); }
+void RunEndStep(int nStep) {
+    if (nStep == 0) {
+        ShowReport();
+    } else if (nStep <= kShutDownSteps) {
+        // The box stays until it is answered, even when a fault under it
+        // (in a message sent to one of our windows) cut its step short.
+        WaitForEndingBox();
+        try {
+            RunShutDownStep(nStep - 1);
+        } catch (...) {
+        }
+    } else {
+        // The exit status stays what it was; static objects are released as
+        // at a normal end.
+        std::exit(ExitStatus());
+    }
+}
+
+[[noreturn]] void EndAfterFault() {
+    while (nNextEndStep < kEndSteps) RunEndStep(nNextEndStep++);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
+    ExitProcess(static_cast<UINT>(ExitStatus()));
+}
+
+void CALLBACK EndFiber(void*) { EndAfterFault(); }
 
 LONG TakeFault(const EXCEPTION_POINTERS* pFault) {
-    if (InterlockedCompareExchange(&nState, kReporting, kCovering) != kCovering) {
-        // A second fault while the first is reported: end without more code of ours.
-        if (nState == kReporting) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    nFaultCode = pFault->ExceptionRecord->ExceptionCode;
-    if (pReportFiber) SwitchToFiber(pReportFiber);  // does not come back
-    ReportAndShutDown();  // no fiber could be made: report on the faulting stack
+    const bool lFirst = InterlockedCompareExchange(&nState, kEnding, kCovering) == kCovering;
+    if (!lFirst && nState != kEnding) return EXCEPTION_CONTINUE_SEARCH;
+    if (lFirst) nFaultCode = pFault->ExceptionRecord->ExceptionCode;
+    // Again while ending: the step in progress is left; nNextEndStep already
+    // names the one after it.
+    if (nEndFibersUsed < kEndSteps && aEndFibers[nEndFibersUsed]) SwitchToFiber(aEndFibers[nEndFibersUsed++]);
+    if (lFirst && nEndFibersUsed == 0) EndAfterFault();  // no fiber could be made: end on this stack
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitStatus()));
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 LONG CALLBACK FirstLook(EXCEPTION_POINTERS* pFault) {
@@ -194,9 +227,10 @@ void InstallFaultHandler() {
     FindOwnImage();
     ULONG nGuarantee = kStackGuarantee;
     SetThreadStackGuarantee(&nGuarantee);
-    // Switching to the report fiber needs the thread to be a fiber itself.
+    // Switching to the fibers that end the run needs the thread to be a fiber itself.
     if (ConvertThreadToFiber(nullptr) || GetLastError() == ERROR_ALREADY_FIBER)
-        pReportFiber = CreateFiberEx(kReportStack, kReportStack, 0, ReportFiber, nullptr);
+        for (void*& pFiber : aEndFibers)
+            pFiber = CreateFiberEx(kEndStackCommit, kEndStackReserve, 0, EndFiber, nullptr);
     AddVectoredExceptionHandler(1, FirstLook);
     pPreviousFilter = SetUnhandledExceptionFilter(LastLook);
     nState = kCovering;

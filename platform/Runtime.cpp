@@ -3,6 +3,7 @@
 // unrecoverable failure.
 #include "Runtime.h"
 
+#include "FaultBox.h"
 #include "RuntimeError.h"
 
 namespace pumo {
@@ -33,12 +34,11 @@ void ResetRunState() {
 }
 
 void UnrecoverableFailure(const char* cWhat, unsigned nNumber) {
-    // No allocation here: the failure may be that memory ran out. The box is
-    // task-modal with no owner because the toolkit's windows may be the
-    // thing that failed.
-    char cText[512];
+    // No allocation here: the failure may be that memory ran out. No code of
+    // the program runs under the box, no message of its windows is dispatched.
+    static char cText[512];
     wsprintfA(cText, "Unrecoverable error %u:\r\n%.400s", nNumber, cWhat);
-    MessageBoxA(nullptr, cText, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+    ShowEndingBox(cText);
     // At once: no exit procedures, no static destructors, no table closed.
     TerminateProcess(GetCurrentProcess(), 1);
     ExitProcess(1);

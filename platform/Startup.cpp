@@ -23,22 +23,26 @@ void DispatchWaitingMessages() {
     }
 }
 
-// A run-time error answered with Quit during one shut-down step ends that
-// step only: the others must still run.
-template <class TStep>
-void RunShutDownStep(TStep bStep) {
+}  // namespace
+
+void RunShutDownStep(int nStep) {
+    // A run-time error answered with Quit during one step ends that step
+    // only: the others must still run.
     try {
-        bStep();
+        switch (nStep) {
+            case 0:
+                if (!QuitRequested()) DispatchWaitingMessages();
+                break;
+            case 1: EndApplicationObject(); break;
+            case 2: CloseAllTables(); break;
+            default: break;
+        }
     } catch (const TAbandon&) {
     }
 }
 
-}  // namespace
-
 void ShutDown() {
-    if (!QuitRequested()) RunShutDownStep(DispatchWaitingMessages);
-    RunShutDownStep(EndApplicationObject);
-    RunShutDownStep(CloseAllTables);
+    for (int nStep = 0; nStep < kShutDownSteps; ++nStep) RunShutDownStep(nStep);
 }
 
 int RunProgram(void (*pMain)()) {

@@ -134,7 +134,14 @@ bool WriteEmptyTable(TDbfTable& oTable, const std::vector<TColumn>& aColumns) {
     oTable.nRecordLength = static_cast<std::uint16_t>(nRecordLength);
 
     oTable.lHeaderPending = true;
-    if (!WriteHeader(oTable)) {
+    bool lHeaderWritten = false;
+    try {
+        lHeaderWritten = WriteHeader(oTable);
+    } catch (...) {
+        oTable.Close();  // the write error was answered with Quit
+        throw;
+    }
+    if (!lHeaderWritten) {
         oTable.Close();
         return false;
     }
@@ -184,8 +191,7 @@ bool WriteHeader(TDbfTable& oTable) {
         oError.nOsCode = nOsCode;
         oError.lCanRetry = false;
         oError.lCanDefault = false;
-        // Allows only Quit, which abandons the work; the table's owner closes it.
-        RaiseError(oError);
+        RaiseError(oError);  // allows only Quit, which abandons the work
         return false;
     }
     return true;

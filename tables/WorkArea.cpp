@@ -11,6 +11,7 @@ namespace {
 TFileSystem* pDriverFiles = nullptr;
 std::array<std::unique_ptr<TWorkArea>, kMaxWorkAreas + 1> aAreas;  // [0] unused
 int nSelected = 0;
+unsigned long nLastSerial = 0;
 
 }  // namespace
 
@@ -21,23 +22,25 @@ TNewWorkArea::TNewWorkArea() : nPrevious(nSelected) {
     for (int i = 1; i <= kMaxWorkAreas; ++i) {
         if (aAreas[i]) continue;
         aAreas[i] = std::make_unique<TWorkArea>();
-        pArea = aAreas[i].get();
-        pArea->nNumber = i;
-        pArea->oFiles = pDriverFiles;
+        aAreas[i]->nNumber = nNumber = i;
+        aAreas[i]->nSerial = nSerial = ++nLastSerial;
+        aAreas[i]->oFiles = pDriverFiles;
         nSelected = i;
         return;
     }
 }
 
 TNewWorkArea::~TNewWorkArea() {
-    if (TWorkArea* pMine = Get()) aAreas[pMine->nNumber].reset();  // closes its table
-    nSelected = nPrevious;
+    if (Get()) aAreas[nNumber].reset();  // closes its table
+    // Released in turn, areas give the selection back; one released out of
+    // turn leaves the selection of another alone.
+    if (nNumber != 0 && nSelected == nNumber) nSelected = nPrevious;
 }
 
 TWorkArea* TNewWorkArea::Get() const {
     // The shut-down may have released the area already.
-    if (pArea && aAreas[pArea->nNumber].get() == pArea) return pArea;
-    return nullptr;
+    if (nNumber == 0 || !aAreas[nNumber] || aAreas[nNumber]->nSerial != nSerial) return nullptr;
+    return aAreas[nNumber].get();
 }
 
 int SelectedArea() { return nSelected; }

@@ -18,6 +18,7 @@ void SetDriverFiles(TFileSystem* oFiles);
 
 struct TWorkArea {
     int nNumber = 0;
+    unsigned long nSerial = 0;          // tells a later area of the same number apart
     TFileSystem* oFiles = nullptr;      // the driver's files
     std::unique_ptr<TDbfTable> oTable;  // the table open in it, if any
 };
@@ -25,7 +26,7 @@ struct TWorkArea {
 // Makes a new work area of the default driver under the first free number
 // and selects it. However the work ends (a return or an abandon), the
 // destructor closes the table still open in it, releases it and selects again
-// the area that was selected before.
+// the area that was selected before (if this one is still selected).
 class TNewWorkArea {
 public:
     TNewWorkArea();
@@ -37,7 +38,8 @@ public:
     TWorkArea* Get() const;
 
 private:
-    TWorkArea* pArea = nullptr;
+    int nNumber = 0;  // 0: none was made
+    unsigned long nSerial = 0;
     int nPrevious = 0;
 };
 

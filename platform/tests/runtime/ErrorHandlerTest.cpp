@@ -6,8 +6,11 @@
 #include <functional>
 #include <thread>
 
+#include "GuardCallback.h"
+#include "ProcessMessages.h"
 #include "Runtime.h"
 #include "ScratchDirectory.h"
+#include "TApplication.h"
 #include "WindowFinder.h"
 
 namespace pumo {
@@ -55,6 +58,16 @@ void Click(HWND hDialog, const char* cText) {
     ASSERT_NE(hButton, nullptr) << "no button " << cText;
     PostMessageA(hButton, BM_CLICK, 0, 0);
 }
+
+// The toolkit's application object for one test, with its title.
+class TWithApplication {
+public:
+    explicit TWithApplication(const char* cTitle) {
+        CreateApplicationObject();
+        Application->cTitle = cTitle;
+    }
+    ~TWithApplication() { EndApplicationObject(); }
+};
 
 class ErrorHandlerTest : public ::testing::Test {
 protected:
@@ -178,36 +191,43 @@ TEST_F(ErrorHandlerTest, LogIsOverwrittenAndStatusSetBeforeTheDialog) {
 }
 
 TEST_F(ErrorHandlerTest, DialogOffersOnlyTheAllowedAnswers) {
+    // A full path without blanks must wrap and still leave the dialog on the screen.
+    const std::string cLongName = "C:\\" + std::string(240, 'x') + ".dbf";
     struct Case {
         bool lCanRetry, lCanDefault;
+        std::string cFileName;
         std::vector<std::string> aButtons;
     } aCases[] = {
-        {true, true, {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
-        {true, false, {oTexts.cQuit, oTexts.cRetry}},
-        {false, true, {oTexts.cQuit, oTexts.cIgnore}},
-        {false, false, {oTexts.cQuit}},
+        {true, true, "qalmovs.dbf", {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
+        {true, false, "qalmovs.dbf", {oTexts.cQuit, oTexts.cRetry}},
+        {false, true, "qalmovs.dbf", {oTexts.cQuit, oTexts.cIgnore}},
+        {false, false, "qalmovs.dbf", {oTexts.cQuit}},
+        {true, true, cLongName, {oTexts.cQuit, oTexts.cRetry, oTexts.cIgnore}},
     };
     for (const Case& c : aCases) {
-        SCOPED_TRACE(testing::Message() << "retry " << c.lCanRetry << ", default " << c.lCanDefault);
-        WithUser([&] { Raise(CreateError(c.lCanRetry, c.lCanDefault)); },
+        SCOPED_TRACE(testing::Message() << "retry " << c.lCanRetry << ", default " << c.lCanDefault << ", "
+                                        << c.cFileName);
+        TError oError = CreateError(c.lCanRetry, c.lCanDefault);
+        oError.cFileName = c.cFileName;
+        WithUser([&] { Raise(oError); },
                  [&](HWND hDialog) {
                      EXPECT_EQ(ButtonTexts(hDialog), c.aButtons);
                      EXPECT_EQ(TextOf(GetDlgItem(hDialog, ID_ERROR_TEXT)),
-                               "Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)");
-                     // Quit is the default button and has the focus.
+                               "Error DBFNTX/1004  Create error: " + c.cFileName + " (OS Error 32)");
+                     // Quit is the default button. (Which window has the focus
+                     // depends on which process is in the foreground while
+                     // tests run side by side, so it is not looked at.)
                      HWND hQuit = ButtonWithText(hDialog, oTexts.cQuit);
                      EXPECT_EQ(GetWindowLongA(hQuit, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
                      EXPECT_EQ(LOWORD(SendMessageA(hDialog, DM_GETDEFID, 0, 0)), GetDlgCtrlID(hQuit));
-                     GUITHREADINFO oInfo{};
-                     oInfo.cbSize = sizeof oInfo;
-                     GetGUIThreadInfo(GetWindowThreadProcessId(hDialog, nullptr), &oInfo);
-                     EXPECT_EQ(oInfo.hwndFocus, hQuit);
-                     // Each button lies inside the dialog and below the text.
-                     RECT oDialog, oText, oButton;
+                     // The text and the buttons lie inside the dialog, the
+                     // buttons below the text, the dialog on the screen.
+                     RECT oDialog, oText, oButton, oWindow;
                      GetClientRect(hDialog, &oDialog);
                      GetWindowRect(GetDlgItem(hDialog, ID_ERROR_TEXT), &oText);
                      MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&oText), 2);
                      EXPECT_GT(oText.right - oText.left, 0);
+                     EXPECT_LE(oText.right, oDialog.right);
                      for (HWND hButton : test::ChildrenOf(hDialog, "Button")) {
                          GetWindowRect(hButton, &oButton);
                          MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&oButton), 2);
@@ -215,6 +235,9 @@ TEST_F(ErrorHandlerTest, DialogOffersOnlyTheAllowedAnswers) {
                          EXPECT_LE(oButton.right, oDialog.right);
                          EXPECT_LE(oButton.bottom, oDialog.bottom);
                      }
+                     GetWindowRect(hDialog, &oWindow);
+                     EXPECT_GE(oWindow.left, 0);
+                     EXPECT_LE(oWindow.right, GetSystemMetrics(SM_CXSCREEN));
                      Click(hDialog, oTexts.cQuit);
                  });
     }
@@ -249,6 +272,23 @@ TEST_F(ErrorHandlerTest, EachUserActionGivesItsAnswer) {
         EXPECT_FALSE(QuitRequested());
         EXPECT_EQ(ExitStatus(), 1);
     }
+}
+
+TEST_F(ErrorHandlerTest, DialogIsModalToTheToolkitsOwnerWindow) {
+    TWithApplication oApplication("pumo");
+    HWND hOwner = ModalOwnerWindow();
+    ASSERT_NE(hOwner, nullptr);
+    HWND hOwnerSeen = nullptr;
+    bool lOwnerEnabled = true;
+    WithUser([&] { Raise(CreateError(true, true)); },
+             [&](HWND hDialog) {
+                 hOwnerSeen = GetWindow(hDialog, GW_OWNER);
+                 lOwnerEnabled = IsWindowEnabled(hOwner);
+                 Click(hDialog, oTexts.cQuit);
+             });
+    EXPECT_EQ(hOwnerSeen, hOwner);
+    EXPECT_FALSE(lOwnerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(hOwner));
 }
 
 TEST(ErrorDialogTexts, SpanishForEverySpanishLanguage) {
@@ -292,6 +332,7 @@ TEST_F(ErrorHandlerTest, ButtonTextsFollowTheUserLocale) {
 
 TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
     const test::TScratchDirectory& oDirectory = oHere.Directory();
+    TWithApplication oApplication("pumo");
     // Another program holds "Error.log" open without sharing.
     HANDLE hHeld = CreateFileA("Error.log", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -306,7 +347,7 @@ TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
                  cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));  // the text of a message box
                  PostMessageA(hNotice, WM_CLOSE, 0, 0);
              },
-             ApplicationTitle());
+             "pumo");
     CloseHandle(hHeld);
     EXPECT_FALSE(lErrorDialogSeen);
     EXPECT_NE(cNotice.find("writing the error log \"Error.log\""), std::string::npos) << cNotice;
@@ -320,6 +361,27 @@ TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
     EXPECT_EQ(oDirectory.Read("Error.log"), "held");
 }
 
+TEST_F(ErrorHandlerTest, DialogThatCannotOpenShowsNoticeAndRequestsQuit) {
+    TWithApplication oApplication("pumo");
+    // The owner window is gone behind the toolkit's back.
+    DestroyWindow(ModalOwnerWindow());
+    std::string cNotice;
+    WithUser([&] { EXPECT_EQ(Raise(CreateError(true, true)), EAnswer::Quit); },
+             [&](HWND hNotice) {
+                 cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));
+                 PostMessageA(hNotice, WM_CLOSE, 0, 0);
+             },
+             "pumo");
+    EXPECT_NE(cNotice.find("while showing the error dialog"), std::string::npos) << cNotice;
+    EXPECT_NE(cNotice.find("Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)"), std::string::npos)
+        << cNotice;
+    EXPECT_TRUE(lAbandoned);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_FALSE(StopRequested());
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_TRUE(oHere.Directory().Holds("Error.log"));
+}
+
 TEST(Abandon, StaysPendingOnceNoted) {
     ResetRunState();
     EXPECT_NO_THROW(RethrowPendingAbandon());
@@ -328,6 +390,57 @@ TEST(Abandon, StaysPendingOnceNoted) {
     EXPECT_THROW(RethrowPendingAbandon(), TAbandon);  // later work is abandoned as well
     ResetRunState();
     EXPECT_NO_THROW(RethrowPendingAbandon());
+}
+
+// Two presses, the second dispatched inside the first one's ProcessMessages;
+// the second meets an error answered with Quit. Both are abandoned where they
+// stand, and the loop ends on the stop request.
+std::vector<std::string> aSteps;
+
+LRESULT CALLBACK PressWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    return GuardCallback([&]() -> LRESULT {
+        if (nMsg != WM_APP) return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        const std::string cPress = wParam == 1 ? "outer" : "inner";
+        aSteps.push_back(cPress + " started");
+        if (wParam == 1) {
+            PostMessageA(hWnd, WM_APP, 2, 0);
+            ProcessMessages();
+        } else {
+            TError oError = CreateError(true, true);
+            RaiseError(oError);
+        }
+        aSteps.push_back(cPress + " went on");
+        return 0;
+    });
+}
+
+TEST_F(ErrorHandlerTest, QuitAbandonsNestedWorkThroughProcessMessages) {
+    WNDCLASSA oClass{};
+    oClass.lpfnWndProc = PressWindowProc;
+    oClass.hInstance = GetModuleHandleA(nullptr);
+    oClass.lpszClassName = "RuntimeTestPresses";
+    RegisterClassA(&oClass);
+    HWND hWnd = CreateWindowA("RuntimeTestPresses", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, oClass.hInstance,
+                              nullptr);
+    aSteps.clear();
+    PostMessageA(hWnd, WM_APP, 1, 0);
+    int nDispatched = 0;
+    WithUser(
+        [&] {
+            // The message loop, as Run has it: the test after each message.
+            MSG oMsg;
+            while (!StopRequested() && nDispatched < 10 && GetMessageA(&oMsg, nullptr, 0, 0)) {
+                DispatchMessageA(&oMsg);
+                ++nDispatched;
+            }
+        },
+        [&](HWND hDialog) { Click(hDialog, oTexts.cQuit); });
+    DestroyWindow(hWnd);
+    UnregisterClassA("RuntimeTestPresses", oClass.hInstance);
+    EXPECT_EQ(aSteps, (std::vector<std::string>{"outer started", "inner started"}));
+    EXPECT_EQ(nDispatched, 1);
+    EXPECT_TRUE(StopRequested());
+    EXPECT_EQ(ExitStatus(), 1);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(FaultReport, ListsAtMostTwentyProceduresInnermostFirst) {
 
     char cText[2048];
     FormatFaultReport(cText, sizeof cText, EXCEPTION_ACCESS_VIOLATION, aFrames.data(), 3);
-    EXPECT_EQ(std::string(cText), "GPF (Code = C0000005):\r\nAccess violation\r\nPROC2(102)\r\nPROC1(101)\r\nPROC0(100)");
+    EXPECT_EQ(std::string(cText),
+              "GPF (Code = C0000005):\r\nAccess violation\r\nPROC2(102)\r\nPROC1(101)\r\nPROC0(100)");
 
     FormatFaultReport(cText, sizeof cText, EXCEPTION_ACCESS_VIOLATION, aFrames.data(), aFrames.size());
     const std::vector<std::string> aLines = test::LinesOf(cText);

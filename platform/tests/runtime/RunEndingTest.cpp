@@ -136,6 +136,10 @@ TEST(RunEnding, ProcessorFaultShowsGpfBoxThenShutsDown) {
         {"fault-stack", "GPF (Code = C00000FD):", "Stack overflow", std::vector<std::string>(20, "RECURSE"), 0},
         // Inside a window procedure, below DispatchMessage.
         {"fault-wndproc", "GPF (Code = C0000005):", "Access violation", {"PROBEWNDPROC", "MAIN"}, 0},
+        // Inside a timer procedure, where Wine swallows faults.
+        {"fault-timer", "GPF (Code = C0000005):", "Access violation", {"PROBETIMER", "MAIN"}, 0},
+        // Again at each WM_PAINT, also in the shut-down's dispatch.
+        {"fault-paint", "GPF (Code = C0000005):", "Access violation", {"PROBEPAINT", "MAIN"}, 0},
         // In the static initialisation, before WinMain.
         {"fault-static", "GPF (Code = C0000005):", "Access violation", {"PROBESTATIC"}, 0},
         // The exit status stays what the error handler made it.
@@ -166,16 +170,28 @@ TEST(RunEnding, ProcessorFaultShowsGpfBoxThenShutsDown) {
 }
 
 TEST(RunEnding, UnrecoverableFailureEndsAtOnceWithCodeOne) {
-    TProbeRun oRun("no-memory");
-    HWND hBox = oRun.WaitForBox("Error", "OK");
-    if (hBox) {
-        const std::string cText = TextOf(GetDlgItem(hBox, 0xFFFF));
-        EXPECT_NE(cText.find("Unrecoverable error 1:"), std::string::npos) << cText;
-        EXPECT_NE(cText.find("Memory cannot be obtained."), std::string::npos) << cText;
+    struct Case {
+        const char* cScenario;
+        const char* cNumber;
+        const char* cName;
+    } aCases[] = {
+        {"no-memory", "Unrecoverable error 1:", "Memory cannot be obtained."},
+        {"throw", "Unrecoverable error 2:", "A C++ exception left the program's own code."},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.cScenario);
+        TProbeRun oRun(c.cScenario);
+        HWND hBox = oRun.WaitForBox("Error", "OK");
+        if (hBox) {
+            const std::string cText = TextOf(GetDlgItem(hBox, 0xFFFF));
+            EXPECT_NE(cText.find(c.cNumber), std::string::npos) << cText;
+            EXPECT_NE(cText.find(c.cName), std::string::npos) << cText;
+        }
+        TProbeRun::Press(hBox, "OK");
+        EXPECT_EQ(oRun.ExitCode(), 1u);
+        EXPECT_FALSE(oRun.Directory().Holds("released.txt")) << "the shut-down ran";
+        EXPECT_FALSE(oRun.Directory().Holds("dispatched.txt")) << "the shut-down ran";
     }
-    TProbeRun::Press(hBox, "OK");
-    EXPECT_EQ(oRun.ExitCode(), 1u);
-    EXPECT_FALSE(oRun.Directory().Holds("released.txt")) << "the shut-down ran";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "Runtime.h"
 #include "RuntimeError.h"
@@ -57,6 +58,25 @@ LRESULT CALLBACK ProbeWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPa
         *pNowhere = 1;
     }
     return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+// A visible window whose every WM_PAINT faults.
+LRESULT CALLBACK FaultingPaintProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    if (nMsg == WM_PAINT) {
+        PUMO_PROC("PROBEPAINT");
+        *pNowhere = 1;
+    }
+    return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+void CALLBACK FaultingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    PUMO_PROC("PROBETIMER");
+    *pNowhere = 1;
+}
+
+void RunMessageLoop() {
+    MSG oMsg;
+    while (GetMessageA(&oMsg, nullptr, 0, 0)) DispatchMessageA(&oMsg);
 }
 
 HWND MakeProbeWindow() {
@@ -111,6 +131,9 @@ void MAIN() {
             throw;
         }
         PostMessageA(hProbe, WM_APP, 0, 0);
+    } else if (Scenario("throw")) {
+        PostMessageA(hProbe, WM_APP, 0, 0);
+        throw std::runtime_error("not caught");
     } else if (Scenario("no-memory")) {
         volatile std::size_t nHuge = 0x7FFF0000u;
         ::operator delete(::operator new(nHuge));
@@ -122,8 +145,19 @@ void MAIN() {
         FaultIn("stack");
     } else if (Scenario("fault-wndproc")) {
         PostMessageA(hProbe, WM_APP + 1, 0, 0);
-        MSG oMsg;
-        while (GetMessageA(&oMsg, nullptr, 0, 0)) DispatchMessageA(&oMsg);
+        RunMessageLoop();
+    } else if (Scenario("fault-paint")) {
+        WNDCLASSA oClass{};
+        oClass.lpfnWndProc = FaultingPaintProc;
+        oClass.hInstance = GetModuleHandleA(nullptr);
+        oClass.lpszClassName = "RuntimeProbePaint";
+        RegisterClassA(&oClass);
+        CreateWindowA("RuntimeProbePaint", "Probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                      nullptr, oClass.hInstance, nullptr);
+        RunMessageLoop();
+    } else if (Scenario("fault-timer")) {
+        SetTimer(nullptr, 0, 10, FaultingTimerProc);
+        RunMessageLoop();
     } else if (Scenario("error-then-fault")) {
         try {
             RaiseCreateError();
