@@ -1,7 +1,9 @@
-// Minimal run-time: flags and a plain start-up/shut-down, to be completed.
+// The process-wide state of a run: exit status, the two requests that end the
+// message loop, the abandon carried across Win32 callbacks, and the
+// unrecoverable failure.
 #include "Runtime.h"
 
-#include "DbCreate.h"
+#include "FaultBox.h"
 #include "RuntimeError.h"
 
 namespace pumo {
@@ -19,31 +21,27 @@ void RequestStop() { lStopRequested = true; }
 void RequestQuit() { lQuitRequested = true; }
 bool StopRequested() { return lStopRequested; }
 bool QuitRequested() { return lQuitRequested; }
+
 void NoteAbandon() { lAbandonPending = true; }
+
 void RethrowPendingAbandon() {
     if (lAbandonPending) throw TAbandon{};
 }
 
-void InstallToolkitErrorHandler() {}
-
-void UnrecoverableFailure(const char* cWhat, unsigned nNumber) {
-    char cText[256];
-    wsprintfA(cText, "Unrecoverable error %u: %s", nNumber, cWhat);
-    MessageBoxA(nullptr, cText, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    ExitProcess(1);
+void ResetRunState() {
+    nExitStatus = 0;
+    lStopRequested = lQuitRequested = lAbandonPending = false;
 }
 
-int RunProgram(void (*pMain)()) {
-    InstallToolkitErrorHandler();
-    RegisterTableDrivers(PlatformFileSystem());
-    CreateApplicationObject();
-    try {
-        pMain();
-    } catch (const TAbandon&) {
-    }
-    EndApplicationObject();
-    CloseAllTables();
-    return ExitStatus();
+void UnrecoverableFailure(const char* cWhat, unsigned nNumber) {
+    // No allocation here: the failure may be that memory ran out. No code of
+    // the program runs under the box, no message of its windows is dispatched.
+    static char cText[512];
+    wsprintfA(cText, "Unrecoverable error %u:\r\n%.400s", nNumber, cWhat);
+    ShowEndingBox(cText);
+    // At once: no exit procedures, no static destructors, no table closed.
+    TerminateProcess(GetCurrentProcess(), 1);
+    ExitProcess(1);
 }
 
 }  // namespace pumo

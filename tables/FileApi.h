@@ -17,10 +17,17 @@ struct TDate {
 enum : std::uint32_t {
     OS_FILE_NOT_FOUND = 2,
     OS_PATH_NOT_FOUND = 3,
+    OS_TOO_MANY_OPEN_FILES = 4,
     OS_ACCESS_DENIED = 5,
     OS_SHARING_VIOLATION = 32,
+    OS_FILE_EXISTS = 80,
+    OS_INVALID_PARAMETER = 87,
     OS_DISK_FULL = 112,
     OS_INVALID_NAME = 123,
+    // Windows keeps this bit for codes of applications' own: an errno without
+    // a Windows counterpart is carried as OS_FROM_ERRNO | errno, so that it can
+    // never be mistaken for a Windows code.
+    OS_FROM_ERRNO = 0x20000000,
 };
 
 class TFileSystem {

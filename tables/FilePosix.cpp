@@ -12,27 +12,39 @@ namespace pumo {
 
 namespace {
 
+// Every offset must reach the 64-bit file positions that the tables use.
+static_assert(sizeof(off_t) >= 8, "64-bit file offsets needed");
+
 std::uint32_t WindowsCode(int nErrno) {
     switch (nErrno) {
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR: return OS_ACCESS_DENIED;
+        // With create-or-truncate only a missing directory part is not found.
         case ENOENT:
         case ENOTDIR: return OS_PATH_NOT_FOUND;
-        case EWOULDBLOCK: return OS_SHARING_VIOLATION;
-        case ENOSPC: return OS_DISK_FULL;
+        case EWOULDBLOCK:  // another holder's lock
+        case ETXTBSY: return OS_SHARING_VIOLATION;
+        case EMFILE:
+        case ENFILE: return OS_TOO_MANY_OPEN_FILES;
+        case EEXIST: return OS_FILE_EXISTS;
+        case EINVAL: return OS_INVALID_PARAMETER;
+        case ENOSPC:
+        case EDQUOT: return OS_DISK_FULL;
         case ENAMETOOLONG: return OS_INVALID_NAME;
-        default: return static_cast<std::uint32_t>(nErrno);
+        // Raw errno values would collide with Windows codes (EIO is 5).
+        default: return OS_FROM_ERRNO | static_cast<std::uint32_t>(nErrno);
     }
 }
 
 class TPosixFileSystem final : public TFileSystem {
 public:
     THandle CreateTruncate(const char* cName) override {
-        // Open without truncating first: a file that another process holds
-        // (advisory lock) must keep its contents, as an unshared open on
-        // Windows would leave it.
+        // Open without truncating first: a file that another holder has
+        // locked must keep its contents, as an unshared open on Windows leaves
+        // it. The lock is advisory: only holders that lock are seen, and it
+        // lasts until the close.
         int nFd = open(cName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (nFd < 0) return Fail();
         if (flock(nFd, LOCK_EX | LOCK_NB) != 0 || ftruncate(nFd, 0) != 0) {

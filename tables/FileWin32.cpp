@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace pumo {
 
 namespace {
@@ -25,7 +27,9 @@ public:
         oAt.Offset = static_cast<DWORD>(nOffset & 0xFFFFFFFFu);
         oAt.OffsetHigh = static_cast<DWORD>(nOffset >> 32);
         DWORD nWritten = 0;
-        if (!WriteFile(AsHandle(hFile), pData, static_cast<DWORD>(nLength), &nWritten, &oAt)) {
+        // One call, as asked; a longer request than a DWORD shows as short.
+        const DWORD nAsked = static_cast<DWORD>(std::min<std::uint64_t>(nLength, MAXDWORD));
+        if (!WriteFile(AsHandle(hFile), pData, nAsked, &nWritten, &oAt)) {
             nLastError = GetLastError();
             return nWritten;
         }

@@ -1,8 +1,0 @@
-// Stand-ins until the toolkit's application object lands.
-#include "Runtime.h"
-
-namespace pumo {
-void CreateApplicationObject() {}
-void EndApplicationObject() {}
-HWND ModalOwnerWindow() { return nullptr; }
-}  // namespace pumo
