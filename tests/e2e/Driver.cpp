@@ -277,7 +277,18 @@ bool TPumo::PressAndWait(DWORD nMs) const {
 }
 
 bool TPumo::WaitLabel(const std::string& cText, DWORD nMs) const {
-  return WaitUntil([&] { return Label() == cText || !Running(); }, nMs) && Label() == cText;
+  // Nested runs show a text only for a moment: it counts once seen.
+  bool lSeen = false;
+  WaitUntil([&] { return (lSeen = lSeen || Label() == cText) || !Running(); }, nMs);
+  if (lSeen) return true;
+  DWORD nCode = 0;
+  if (!Running() && GetExitCodeProcess(hProcess, &nCode))
+    ADD_FAILURE() << "pumo.exe ended with exit code " << nCode << " while waiting for \"" << cText
+                  << "\"";
+  else
+    ADD_FAILURE() << "the label shows \"" << Label() << "\", not \"" << cText << "\"; "
+                  << DescribeWindows();
+  return false;
 }
 
 HWND TPumo::ErrorDialog() const {
@@ -293,6 +304,13 @@ HWND TPumo::ErrorDialog() const {
 HWND TPumo::WaitErrorDialog(DWORD nMs) const {
   HWND hDlg = nullptr;
   WaitUntil([&] { return (hDlg = ErrorDialog()) != nullptr || !Running(); }, nMs);
+  if (!hDlg) {
+    DWORD nCode = 0;
+    if (!Running() && GetExitCodeProcess(hProcess, &nCode))
+      ADD_FAILURE() << "pumo.exe ended with exit code " << nCode << " and no error dialog";
+    else
+      ADD_FAILURE() << "no error dialog; the label shows \"" << Label() << "\"; " << DescribeWindows();
+  }
   return hDlg;
 }
 
@@ -337,14 +355,18 @@ bool TPumo::Running() const {
 
 bool TPumo::Suspend() {
   DWORD nTid = GetWindowThreadProcessId(hMain, nullptr);
-  hThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, nTid);
+  hThread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, nTid);
   if (!hThread) return false;
   if (SuspendThread(hThread) == static_cast<DWORD>(-1)) {
     CloseHandle(hThread);
     hThread = nullptr;
     return false;
   }
-  return true;
+  // A suspension takes effect some time after the call; reading the
+  // thread's context waits until it has.
+  CONTEXT oContext{};
+  oContext.ContextFlags = CONTEXT_CONTROL;
+  return GetThreadContext(hThread, &oContext) != 0;
 }
 
 void TPumo::Resume() {
@@ -352,6 +374,17 @@ void TPumo::Resume() {
   ResumeThread(hThread);
   CloseHandle(hThread);
   hThread = nullptr;
+}
+
+std::string TPumo::DescribeWindows() const {
+  std::string c = "its top-level windows:";
+  for (HWND h : TopWindows(nPid)) {
+    char cText[128] = "";
+    GetWindowTextA(h, cText, sizeof cText);
+    c += " [" + ClassOf(h) + " \"" + cText + "\"" + (IsWindowVisible(h) ? " visible" : "") +
+         (IsWindowEnabled(h) ? "" : " disabled") + "]";
+  }
+  return c;
 }
 
 std::vector<std::string> TPumo::AllWindowTexts() const {
@@ -397,7 +430,7 @@ void ExpectBothTables(const TPumo& o, TDates& oDates) {
 DWORD CloseAndWait(const TPumo& o) {
   o.Close();
   DWORD nCode = 99;
-  EXPECT_TRUE(o.WaitExit(&nCode)) << "still running after WM_CLOSE";
+  EXPECT_TRUE(o.WaitExit(&nCode)) << "still running after WM_CLOSE; " << o.DescribeWindows();
   return nCode;
 }
 

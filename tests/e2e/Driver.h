@@ -90,9 +90,11 @@ class TPumo {
 
   // Holds the program's thread so that several messages can be queued
   // before it handles the first.
-  bool Suspend();
+  bool Suspend();  // in effect when it returns
   void Resume();
 
+  // Its top-level windows, for failure messages.
+  std::string DescribeWindows() const;
   // Every text that any window of the process shows.
   std::vector<std::string> AllWindowTexts() const;
 

@@ -1,6 +1,8 @@
 // The main window as a user sees it, read back through the window system.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Driver.h"
 
 using namespace pumo::e2e;
@@ -24,9 +26,29 @@ void ExpectLabelFits(HWND hLabel, const std::string& cText) {
 
 // Resizes the window so that its client area, without scroll bars, would be
 // nWidth x nHeight.
+int Corrected(int nAsked, int nWant, int nGot) {
+  if (nGot == nWant || nGot <= 0) return nAsked;
+  int n = static_cast<int>(std::lround(double(nAsked) * nWant / nGot));
+  if (n == nAsked) n += nWant > nGot ? 1 : -1;  // rounding must not stall it
+  return n;
+}
+
+// Under Wine a size set from another process at other than 96 dots per inch
+// is scaled on its way to the window, so the request is corrected until the
+// window has the outer size asked.
 void SetClientArea(const TPumo& o, int nWidth, int nHeight, SIZE oFrame) {
-  SetWindowPos(o.hMain, nullptr, 0, 0, nWidth + oFrame.cx, nHeight + oFrame.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int nWantW = nWidth + oFrame.cx, nWantH = nHeight + oFrame.cy;
+  int nAskW = nWantW, nAskH = nWantH;
+  for (int i = 0; i < 4; ++i) {
+    SetWindowPos(o.hMain, nullptr, 0, 0, nAskW, nAskH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT w{};
+    GetWindowRect(o.hMain, &w);
+    const int nGotW = w.right - w.left, nGotH = w.bottom - w.top;
+    if (nGotW == nWantW && nGotH == nWantH) return;
+    nAskW = Corrected(nAskW, nWantW, nGotW);
+    nAskH = Corrected(nAskH, nWantH, nGotH);
+  }
+  ADD_FAILURE() << "cannot give the window the outer size " << nWantW << " x " << nWantH;
 }
 
 SIZE FrameOf(HWND hWnd) {
@@ -154,7 +176,9 @@ TEST_P(LayoutScroll, ScrollBarsAppearBelowTheControlsExtents) {
   EXPECT_EQ((nStyle & WS_VSCROLL) != 0, c.lVertical);
   // Back to the size it opened with: no scroll bar is left over.
   SetClientArea(o, 215, 66, oFrame);
-  EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000))
+      << "back at 215 x 66 (client now " << ClientSize(o.hMain).cx << " x "
+      << ClientSize(o.hMain).cy << ", style 0x" << std::hex << StyleOf(o.hMain) << ")";
   ExpectRect(o.hButton, 12, 16, 186, 25);
 }
 
@@ -165,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutScroll,
                                          TScrollCase{197, 200, true, false},
                                          TScrollCase{400, 62, false, false},
                                          TScrollCase{400, 61, false, true},
-                                         TScrollCase{120, 30, true, true}),
+                                         TScrollCase{180, 50, true, true}),
                          [](const testing::TestParamInfo<TScrollCase>& o) {
                            const TScrollCase& c = o.param;
                            return std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight) +
@@ -173,11 +197,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutScroll,
                                   (c.lHorizontal || c.lVertical ? "" : "_None");
                          });
 
+// Whether a bar is needed depends on the client area without bars: bars
+// that are already shown must not keep each other up once there is room.
+TEST(Layout, ScrollBarsGoAwayWhenThereIsRoomAgain) {
+  TPumo o;
+  ASSERT_TRUE(o.WaitMainWindow());
+  SIZE oFrame = FrameOf(o.hMain);
+  SetClientArea(o, 180, 50, oFrame);
+  ASSERT_TRUE(WaitUntil([&] { return (StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)) ==
+                                     (WS_HSCROLL | WS_VSCROLL); }, 3000));
+  // Room for both controls, though not once the two bars are taken off it.
+  SetClientArea(o, 205, 70, oFrame);
+  EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000))
+      << "client now " << ClientSize(o.hMain).cx << " x " << ClientSize(o.hMain).cy;
+}
+
 TEST(Layout, ScrollingMovesBothControls) {
   TPumo o;
   ASSERT_TRUE(o.WaitMainWindow());
   SIZE oFrame = FrameOf(o.hMain);
-  SetClientArea(o, 100, 30, oFrame);
+  SetClientArea(o, 180, 50, oFrame);
   ASSERT_TRUE(WaitUntil([&] { return (StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)) ==
                                      (WS_HSCROLL | WS_VSCROLL); }, 3000));
   for (UINT nMsg : {WM_HSCROLL, WM_VSCROLL}) {

@@ -139,8 +139,9 @@ TEST(ErrorDialog, ErrorLogIsOverwrittenAtEachError) {
     std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"));
     std::string cLog(aLog.begin(), aLog.end());
     EXPECT_NE(cLog.find(cFile), std::string::npos) << "Error.log:\n" << cLog;
-    if (std::string(cFile) == "cliente.dbf")
+    if (std::string(cFile) == "cliente.dbf") {
       EXPECT_EQ(cLog.find("qalmovs.dbf"), std::string::npos) << "the earlier error is kept:\n" << cLog;
+    }
     ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
     ASSERT_TRUE(o.WaitDialogGone(hDlg));
   }

@@ -75,8 +75,8 @@ TEST(Locale, SpanishUserLocaleGivesSpanishAnswers) {
   EXPECT_EQ(CloseAndWait(o), 1u);
 }
 
-// Run by the full-disk script in a small file system that it has filled up.
-// "Error.log" cannot be written there either: the exit code is 1 all the same.
+// Run by the full-disk script in a small file system that it has filled up,
+// all but the page of an earlier "Error.log".
 TEST(FullDisk, HeaderWriteFailsWithWriteErrorAndOnlyQuit) {
   TPumo o(WorkRoot());
   ASSERT_TRUE(o.WaitMainWindow());
@@ -86,6 +86,10 @@ TEST(FullDisk, HeaderWriteFailsWithWriteErrorAndOnlyQuit) {
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1011  Write error: qalmovs.dbf (OS Error 112)");
   EXPECT_EQ(TPumo::DialogButtons(hDlg), std::vector<std::string>{"&Quit"});
   EXPECT_EQ(o.Label(), kMovs);
+  std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"));
+  std::string cLog(aLog.begin(), aLog.end());
+  for (const char* c : {"qalmovs.dbf", "Write error", "1011", "112"})
+    EXPECT_NE(cLog.find(c), std::string::npos) << "Error.log does not mention " << c << ":\n" << cLog;
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Quit"));
   DWORD nCode = 99;
   ASSERT_TRUE(o.WaitExit(&nCode));

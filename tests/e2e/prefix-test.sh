@@ -134,6 +134,9 @@ case "$mode" in
       exit 77
     fi
     mounted="$disk"
+    # An error log from an earlier run holds a page, which its overwrite
+    # frees again: the log can be written, the tables cannot.
+    head -c 4096 /dev/zero | tr '\0' 'x' >"$disk/Error.log"
     # Fill it up: the program's first write must find no room.
     dd if=/dev/zero of="$disk/filler" bs=4096 2>/dev/null || true
     run pumo_e2e_setup 'FullDisk.*' PUMO_E2E_WORKDIR="$disk"
