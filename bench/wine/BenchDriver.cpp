@@ -285,7 +285,9 @@ int main(int argc, char** argv) {
     if (argc < 2) return pumo::Usage();
     std::string cMode = argv[1];
     if (cMode == "press" && argc == 2) return pumo::Press();
-    if (cMode == "startup" && argc == 5) return pumo::Startup(std::atoi(argv[2]), argv[3], argv[4]);
-    if (cMode == "soak" && argc == 5) return pumo::Soak(std::atoi(argv[2]), argv[3], argv[4]);
+    int nCount = argc == 5 ? std::atoi(argv[2]) : 0;
+    if (nCount < 1) return pumo::Usage();
+    if (cMode == "startup") return pumo::Startup(nCount, argv[3], argv[4]);
+    if (cMode == "soak") return pumo::Soak(nCount, argv[3], argv[4]);
     return pumo::Usage();
 }
