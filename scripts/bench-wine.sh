@@ -74,10 +74,9 @@ mkdir -p "$work"
 calls=openat,ftruncate64,pwrite64,pwritev,write,writev,fsync,fdatasync,close,_llseek
 strace -f -y -ttt -qq -p "$spid" -e trace="$calls" -o "$OUT/server.trace" &
 STRACE_PIDS+=($!)
-for _ in $(seq 1 100); do
-  [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$spid/status")" != 0 ] && break
-  sleep 0.05
-done
+traced() { [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$spid/status")" != 0 ]; }
+for _ in $(seq 1 100); do traced && break; sleep 0.05; done
+traced || { echo "strace could not attach to the wineserver" >&2; exit 1; }
 (cd "$work" && exec strace -f -y -ttt -qq -e trace="$calls" -o "$OUT/program.trace" "$ROOT/scripts/wine-run" "$PUMO") &
 program=$!
 STRACE_PIDS+=("$program")
