@@ -33,6 +33,8 @@ cleanup() {
   for p in "$WINDOWS_BUILD"/prefixes/*/; do
     [ -d "$p" ] && WINEPREFIX="$p" wineserver -k 2>/dev/null
   done
+  # The copies are large and made afresh by the tests that need them.
+  rm -rf "$WINDOWS_BUILD/prefixes"
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
 }
 trap cleanup EXIT
