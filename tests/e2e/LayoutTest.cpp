@@ -39,7 +39,7 @@ int Corrected(int nAsked, int nWant, int nGot) {
 void SetClientArea(const TPumo& o, int nWidth, int nHeight, SIZE oFrame) {
   const int nWantW = nWidth + oFrame.cx, nWantH = nHeight + oFrame.cy;
   int nAskW = nWantW, nAskH = nWantH;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     SetWindowPos(o.hMain, nullptr, 0, 0, nAskW, nAskH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT w{};
     GetWindowRect(o.hMain, &w);
