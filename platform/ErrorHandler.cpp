@@ -104,13 +104,13 @@ TLogContext CurrentLogContext(const TError& oError) {
     return oContext;
 }
 
-bool WriteErrorLog(const TError& oError, std::string& cFailure) {
+ELogResult WriteErrorLog(const TError& oError, std::string& cFailure) {
     const std::string cLog = ErrorLogText(oError, CurrentLogContext(oError));
     HANDLE hLog = CreateFileA(kLogName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hLog == INVALID_HANDLE_VALUE) {
         cFailure = Failed("Creating the file", GetLastError());
-        return false;
+        return ELogResult::NotCreated;
     }
     DWORD nWritten = 0;
     DWORD nWriteError = 0;
@@ -121,13 +121,13 @@ bool WriteErrorLog(const TError& oError, std::string& cFailure) {
     const DWORD nCloseError = CloseHandle(hLog) ? 0 : GetLastError();
     if (nWriteError != 0) {
         cFailure = Failed("Writing the file", nWriteError);
-        return false;
+        return ELogResult::Failed;
     }
     if (nCloseError != 0) {
         cFailure = Failed("Closing the file", nCloseError);
-        return false;
+        return ELogResult::Failed;
     }
-    return true;
+    return ELogResult::Written;
 }
 
 TErrorDialogTexts ErrorDialogTexts(LANGID nLanguage) {
@@ -143,9 +143,12 @@ EAnswer ToolkitErrorHandler(TError& oError) {
     std::string cError;
     try {
         cError = ErrorText(oError);
-        const bool lLogged = WriteErrorLog(oError, cFailure);
+        // A log that cannot be made at all (a read-only working directory, a
+        // file another program holds) must not cost the user the answer: the
+        // dialog still comes. A log that fails half-way is the handler failing.
+        const ELogResult nLog = WriteErrorLog(oError, cFailure);
         SetExitStatus(1);  // logged or not, the run has met an error
-        if (lLogged) {
+        if (nLog != ELogResult::Failed) {
             cWhere = "showing the error dialog";
             EAnswer nAnswer = EAnswer::Quit;
             if (ShowErrorDialog(oError, ModalOwnerWindow(), nAnswer, cFailure)) {

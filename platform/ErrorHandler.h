@@ -33,9 +33,14 @@ std::string ErrorLogText(const TError& oError, const TLogContext& oContext);
 // The context of now, in this process.
 TLogContext CurrentLogContext(const TError& oError);
 
-// Overwrites "Error.log" in the working directory. On failure returns false
-// and says in cFailure which step failed with which code.
-bool WriteErrorLog(const TError& oError, std::string& cFailure);
+// Overwrites "Error.log" in the working directory. Where it fails, cFailure
+// says which step failed with which code.
+enum class ELogResult {
+    Written,
+    NotCreated,  // the file could not be made (read-only place, held by another program)
+    Failed,      // made, but writing or closing it failed
+};
+ELogResult WriteErrorLog(const TError& oError, std::string& cFailure);
 
 // ---- The dialog.
 struct TErrorDialogTexts {

@@ -154,19 +154,37 @@ void TForm::ControlAdded(TControl* oControl) {
 
 void TForm::UpdateScrollBars() {
     if (!hWnd) return;
-    // Showing one bar narrows the client area, which may bring up the other;
-    // each change comes back here through WM_SIZE.
+    // Decide from the room there would be without any bar: deciding from the
+    // client area left beside bars already shown would keep them up, each
+    // holding the other, once the window is large enough again.
     RECT oClient;
+    GetClientRect(hWnd, &oClient);
+    const LONG nStyle = GetWindowLongA(hWnd, GWL_STYLE);
+    const int nBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int nBarHeight = GetSystemMetrics(SM_CYHSCROLL);
+    int nRoomX = oClient.right + ((nStyle & WS_VSCROLL) ? nBarWidth : 0);
+    int nRoomY = oClient.bottom + ((nStyle & WS_HSCROLL) ? nBarHeight : 0);
+    bool lHorz = nExtentX > nRoomX;
+    bool lVert = nExtentY > nRoomY;
+    // One bar narrows the room, which may bring up the other.
+    if (lHorz) nRoomY -= nBarHeight;
+    if (!lVert && nExtentY > nRoomY) lVert = true;
+    if (lVert) nRoomX -= nBarWidth;
+    if (!lHorz && nExtentX > nRoomX) {
+        lHorz = true;
+        nRoomY -= nBarHeight;
+    }
+
+    // A page at least as large as the range hides the bar. Each change comes
+    // back here through WM_SIZE and gives the same decision.
     SCROLLINFO oInfo{};
     oInfo.cbSize = sizeof oInfo;
     oInfo.fMask = SIF_RANGE | SIF_PAGE;
-    GetClientRect(hWnd, &oClient);
     oInfo.nMax = std::max(nExtentX - 1, 0);
-    oInfo.nPage = static_cast<UINT>(oClient.right);
+    oInfo.nPage = static_cast<UINT>(lHorz ? std::max(nRoomX, 0) : nExtentX + 1);
     SetScrollInfo(hWnd, SB_HORZ, &oInfo, TRUE);
-    GetClientRect(hWnd, &oClient);
     oInfo.nMax = std::max(nExtentY - 1, 0);
-    oInfo.nPage = static_cast<UINT>(oClient.bottom);
+    oInfo.nPage = static_cast<UINT>(lVert ? std::max(nRoomY, 0) : nExtentY + 1);
     SetScrollInfo(hWnd, SB_VERT, &oInfo, TRUE);
     // A larger client area may have pulled the positions back.
     SCROLLINFO oPos{};

@@ -330,7 +330,7 @@ TEST_F(ErrorHandlerTest, ButtonTextsFollowTheUserLocale) {
     EXPECT_TRUE(lAbandoned);
 }
 
-TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
+TEST_F(ErrorHandlerTest, LogThatCannotBeMadeStillAsksTheUser) {
     const test::TScratchDirectory& oDirectory = oHere.Directory();
     TWithApplication oApplication("pumo");
     // Another program holds "Error.log" open without sharing.
@@ -339,23 +339,16 @@ TEST_F(ErrorHandlerTest, UnwritableLogShowsNoticeAndRequestsQuit) {
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     DWORD nWritten = 0;
     WriteFile(hHeld, "held", 4, &nWritten, nullptr);
-    std::string cNotice;
-    bool lErrorDialogSeen = false;
-    WithUser([&] { EXPECT_EQ(Raise(CreateError(true, true)), EAnswer::Quit); },
-             [&](HWND hNotice) {
-                 lErrorDialogSeen = !TopWindowsOf(GetCurrentProcessId(), "#32770", "Error").empty();
-                 cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));  // the text of a message box
-                 PostMessageA(hNotice, WM_CLOSE, 0, 0);
-             },
-             "pumo");
+    int nStatusWhileOpen = -1;
+    WithUser([&] { EXPECT_EQ(Raise(CreateError(true, true)), EAnswer::Ignore); },
+             [&](HWND hDialog) {
+                 nStatusWhileOpen = ExitStatus();
+                 Click(hDialog, "&Ignore");
+             });
     CloseHandle(hHeld);
-    EXPECT_FALSE(lErrorDialogSeen);
-    EXPECT_NE(cNotice.find("writing the error log \"Error.log\""), std::string::npos) << cNotice;
-    EXPECT_NE(cNotice.find("(OS Error 32)"), std::string::npos) << cNotice;
-    EXPECT_NE(cNotice.find("Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)"), std::string::npos)
-        << cNotice;
-    EXPECT_TRUE(lAbandoned);
-    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(nStatusWhileOpen, 1);
+    EXPECT_FALSE(lAbandoned);
+    EXPECT_FALSE(QuitRequested());
     EXPECT_FALSE(StopRequested());
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_EQ(oDirectory.Read("Error.log"), "held");

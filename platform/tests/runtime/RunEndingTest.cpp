@@ -103,8 +103,8 @@ TEST(RunEnding, ExitCodeAndShutDownFollowHowTheRunEnds) {
         {"error, Ignore", "error", false, "Error", "&Ignore", 1, true, true, true},
         {"error, Retry", "error", false, "Error", "&Retry", 1, true, true, true},
         {"error, Quit: a stop request", "error", false, "Error", "&Quit", 1, true, false, true},
-        // The log held by another program: the handler's notice, a quit request.
-        {"error, log not written", "error", true, "", "OK", 1, false, false, false},
+        // The log held by another program: not written, the user still asked.
+        {"error, log not written, Quit", "error", true, "Error", "&Quit", 1, false, false, true},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.cWhat);
