@@ -155,6 +155,16 @@ SIZE ClientSize(HWND hWnd) {
   return SIZE{o.right - o.left, o.bottom - o.top};
 }
 
+LONG StyleOf(HWND hWnd) { return GetWindowLongA(hWnd, GWL_STYLE); }
+
+void ExpectRect(HWND hWnd, int nLeft, int nTop, int nWidth, int nHeight) {
+  RECT o = RectInParent(hWnd);
+  EXPECT_EQ(o.left, nLeft);
+  EXPECT_EQ(o.top, nTop);
+  EXPECT_EQ(o.right - o.left, nWidth);
+  EXPECT_EQ(o.bottom - o.top, nHeight);
+}
+
 int ScreenDpi() {
   HDC hDc = GetDC(nullptr);
   int n = GetDeviceCaps(hDc, LOGPIXELSY);
@@ -342,6 +352,10 @@ bool TPumo::WaitDialogGone(HWND hDlg, DWORD nMs) const {
   return WaitUntil([&] { return !IsWindow(hDlg) || !IsWindowVisible(hDlg); }, nMs);
 }
 
+bool TPumo::AnswerAndWaitGone(HWND hDlg, const char* cButton) const {
+  return Answer(hDlg, cButton) && WaitDialogGone(hDlg);
+}
+
 void TPumo::Close() const { PostMessageA(hMain, WM_CLOSE, 0, 0); }
 
 bool TPumo::WaitExit(DWORD* pCode, DWORD nMs) const {
@@ -432,6 +446,31 @@ DWORD CloseAndWait(const TPumo& o) {
   DWORD nCode = 99;
   EXPECT_TRUE(o.WaitExit(&nCode)) << "still running after WM_CLOSE; " << o.DescribeWindows();
   return nCode;
+}
+
+DWORD WaitExitCode(const TPumo& o) {
+  DWORD nCode = 99;
+  EXPECT_TRUE(o.WaitExit(&nCode)) << "still running; " << o.DescribeWindows();
+  return nCode;
+}
+
+HWND PressToErrorDialog(TPumo& o) {
+  if (!o.WaitMainWindow()) {
+    ADD_FAILURE() << "no main window";
+    return nullptr;
+  }
+  o.Press();
+  return o.WaitErrorDialog();
+}
+
+std::string ErrorLogText(const TPumo& o, bool* pExists) {
+  std::vector<std::uint8_t> a = ReadBytes(o.Path("Error.log"), pExists);
+  return std::string(a.begin(), a.end());
+}
+
+void ExpectLogMentions(const std::string& cLog, std::initializer_list<const char*> aWords) {
+  for (const char* c : aWords)
+    EXPECT_NE(cLog.find(c), std::string::npos) << "Error.log does not mention " << c << ":\n" << cLog;
 }
 
 }  // namespace pumo::e2e

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace pumo::e2e {
 // Long enough for a loaded machine, short enough that a hang fails the test
 // well before ctest's own time-out.
 constexpr DWORD kWaitMs = 20000;
+
+// The label's texts during a run.
+constexpr const char* kMovs = "Generando archivo de movimientos...";
+constexpr const char* kCust = "Generando archivo de clientes...";
+constexpr const char* kDone = "Proceso terminado.";
 
 // "/a/b" as Wine sees it ("Z:\a\b"); a path with a drive is left alone.
 std::string WinPath(const std::string& cPath);
@@ -43,6 +49,9 @@ HWND FindChild(HWND hParent, const char* cClass, const char* cText = nullptr);
 // A child's window rectangle in its parent's client coordinates.
 RECT RectInParent(HWND hChild);
 SIZE ClientSize(HWND hWnd);
+LONG StyleOf(HWND hWnd);
+// hWnd's rectangle in its parent, each side its own check.
+void ExpectRect(HWND hWnd, int nLeft, int nTop, int nWidth, int nHeight);
 // The extent of cText in the form's font: "MS Sans Serif", 8 points, at the
 // screen's dots per inch (another process's font cannot be read).
 SIZE TextExtentInFormFont(const std::string& cText);
@@ -83,6 +92,8 @@ class TPumo {
   static bool Answer(HWND hDlg, const char* cButton);
   // Waits until the dialog has gone.
   bool WaitDialogGone(HWND hDlg, DWORD nMs = kWaitMs) const;
+  // Answer, then WaitDialogGone: true once the dialog has gone.
+  bool AnswerAndWaitGone(HWND hDlg, const char* cButton) const;
 
   void Close() const;  // WM_CLOSE to the main window
   bool WaitExit(DWORD* pCode, DWORD nMs = kWaitMs) const;
@@ -137,5 +148,14 @@ class TDates {
 void ExpectBothTables(const TPumo& o, TDates& oDates);
 // Asks the program to close and returns its exit code (99 if it did not end).
 DWORD CloseAndWait(const TPumo& o);
+// Waits for the program to end by itself; its exit code (99 if it did not end).
+DWORD WaitExitCode(const TPumo& o);
+// Waits for the main window, presses and waits for the error dialog; nullptr
+// (with the failure recorded) if either does not come.
+HWND PressToErrorDialog(TPumo& o);
+// "Error.log" in o's directory as text.
+std::string ErrorLogText(const TPumo& o, bool* pExists = nullptr);
+// Each of aWords appears in the log text, each its own check.
+void ExpectLogMentions(const std::string& cLog, std::initializer_list<const char*> aWords);
 
 }  // namespace pumo::e2e

@@ -8,8 +8,6 @@ using namespace pumo::e2e;
 
 namespace {
 
-const char* const kDone = "Proceso terminado.";
-
 INPUT Key(WORD nVk, bool lUp) {
   INPUT o{};
   o.type = INPUT_KEYBOARD;
@@ -36,8 +34,9 @@ void ClickAt(HWND hWnd) {
   ASSERT_EQ(SendInput(2, a, sizeof(INPUT)), 2u);
 }
 
-// The program's window in front, so that input goes to it.
-bool BringToFront(const TPumo& o) {
+// The program's window, once it is there, in front, so that input goes to it.
+bool WaitMainWindowInFront(TPumo& o) {
+  if (!o.WaitMainWindow()) return false;
   SetForegroundWindow(o.hMain);
   return WaitUntil([&] { return GetForegroundWindow() == o.hMain; }, 5000);
 }
@@ -57,8 +56,7 @@ bool NoDialogFor(const TPumo& o, DWORD nMs) { return !WaitUntil([&] { return o.E
 
 TEST(Keyboard, FocusIsOnTheButtonAtStart) {
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(BringToFront(o));
+  ASSERT_TRUE(WaitMainWindowInFront(o));
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(o) == o.hButton; }, 5000))
       << "focus is on " << FocusOf(o) << " (" << ClassOf(FocusOf(o)) << ")";
   // The button is the only tab stop: Tab keeps the focus there.
@@ -70,8 +68,7 @@ TEST(Keyboard, FocusIsOnTheButtonAtStart) {
 
 TEST(Keyboard, SpacePressesTheButton) {
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(BringToFront(o));
+  ASSERT_TRUE(WaitMainWindowInFront(o));
   Tap(VK_SPACE);
   EXPECT_TRUE(o.WaitLabel(kDone));
   EXPECT_TRUE(FileExists(o.Path("cliente.dbf")));
@@ -80,8 +77,7 @@ TEST(Keyboard, SpacePressesTheButton) {
 
 TEST(Keyboard, EscapeDoesNothingThenSpaceStillPresses) {
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(BringToFront(o));
+  ASSERT_TRUE(WaitMainWindowInFront(o));
   Tap(VK_ESCAPE);
   // Space after Escape: once its press has run, Escape has been handled too.
   Tap(VK_SPACE);
@@ -96,15 +92,13 @@ TEST(Keyboard, EnterPressesOnEveryKeyDownAutoRepeatIncluded) {
   std::string cDir = ScratchDir();
   THeldFile oHeld(JoinPath(cDir, "cliente.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(BringToFront(o));
+  ASSERT_TRUE(WaitMainWindowInFront(o));
   // Two key-downs without a key-up: the second is an auto-repeat.
   Send({Key(VK_RETURN, false), Key(VK_RETURN, false), Key(VK_RETURN, true)});
   for (int i = 1; i <= 2; ++i) {
     HWND hDlg = o.WaitErrorDialog();
     ASSERT_NE(hDlg, nullptr) << "press " << i << " did not run";
-    ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
-    ASSERT_TRUE(o.WaitDialogGone(hDlg));
+    ASSERT_TRUE(o.AnswerAndWaitGone(hDlg, "&Ignore"));
   }
   ASSERT_TRUE(o.WaitLabel(kDone));
   EXPECT_TRUE(NoDialogFor(o, 1000)) << "more presses than key-downs";
@@ -115,8 +109,7 @@ TEST(Keyboard, RealClickWhileTheErrorDialogIsOpenStartsNoRun) {
   std::string cDir = ScratchDir();
   THeldFile oHeld(JoinPath(cDir, "qalmovs.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(BringToFront(o));
+  ASSERT_TRUE(WaitMainWindowInFront(o));
   // A real click presses the button...
   ClickAt(o.hButton);
   HWND hDlg = o.WaitErrorDialog();
@@ -137,8 +130,7 @@ TEST(Keyboard, RealClickWhileTheErrorDialogIsOpenStartsNoRun) {
   ClickAt(o.hButton);
   Sleep(300);  // let the clicks be delivered (or dropped) before answering
   ASSERT_EQ(o.ErrorDialog(), hDlg);
-  ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
-  ASSERT_TRUE(o.WaitDialogGone(hDlg));
+  ASSERT_TRUE(o.AnswerAndWaitGone(hDlg, "&Ignore"));
   ASSERT_TRUE(o.WaitLabel(kDone));
   EXPECT_TRUE(NoDialogFor(o, 1000)) << "a click made while the dialog was open started a run";
   EXPECT_EQ(CloseAndWait(o), 1u);

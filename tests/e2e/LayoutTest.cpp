@@ -9,14 +9,6 @@ using namespace pumo::e2e;
 
 namespace {
 
-void ExpectRect(HWND hWnd, int nLeft, int nTop, int nWidth, int nHeight) {
-  RECT o = RectInParent(hWnd);
-  EXPECT_EQ(o.left, nLeft);
-  EXPECT_EQ(o.top, nTop);
-  EXPECT_EQ(o.right - o.left, nWidth);
-  EXPECT_EQ(o.bottom - o.top, nHeight);
-}
-
 // The label sizes itself to its text: extent + 1 each way, at 8, 48.
 void ExpectLabelFits(HWND hLabel, const std::string& cText) {
   SIZE oText = TextExtentInFormFont(cText);
@@ -58,7 +50,18 @@ SIZE FrameOf(HWND hWnd) {
   return SIZE{oWin.right - oWin.left - oClient.cx, oWin.bottom - oWin.top - oClient.cy};
 }
 
-LONG StyleOf(HWND hWnd) { return GetWindowLongA(hWnd, GWL_STYLE); }
+// The scroll bars shown, as WS_HSCROLL and WS_VSCROLL bits.
+LONG BarsOf(HWND hWnd) { return StyleOf(hWnd) & (WS_HSCROLL | WS_VSCROLL); }
+
+bool WaitBars(const TPumo& o, LONG nBars) {
+  return WaitUntil([&] { return BarsOf(o.hMain) == nBars; }, 3000);
+}
+
+// The main window squeezed below both controls' extents, both bars shown.
+void SqueezeUntilBothBars(const TPumo& o) {
+  SetClientArea(o, 180, 50, FrameOf(o.hMain));
+  ASSERT_TRUE(WaitBars(o, WS_HSCROLL | WS_VSCROLL));
+}
 
 }  // namespace
 
@@ -131,21 +134,17 @@ TEST(Layout, LabelSizeFollowsEachStatusText) {
   ASSERT_TRUE(o.WaitMainWindow());
   ExpectLabelFits(o.hLabel, "Status.");
   o.Press();
-  for (const char* cText : {"Generando archivo de movimientos...", "Generando archivo de clientes..."}) {
+  for (const char* cText : {kMovs, kCust}) {
     HWND hDlg = o.WaitErrorDialog();
     ASSERT_NE(hDlg, nullptr) << "no error dialog while \"" << cText << "\"";
     EXPECT_EQ(o.Label(), cText);
     ExpectLabelFits(o.hLabel, cText);
-    ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
-    ASSERT_TRUE(o.WaitDialogGone(hDlg));
+    ASSERT_TRUE(o.AnswerAndWaitGone(hDlg, "&Ignore"));
   }
-  ASSERT_TRUE(o.WaitLabel("Proceso terminado."));
+  ASSERT_TRUE(o.WaitLabel(kDone));
   // Shorter than the text before it: the label shrinks again.
-  ExpectLabelFits(o.hLabel, "Proceso terminado.");
-  o.Close();
-  DWORD nCode = 99;
-  ASSERT_TRUE(o.WaitExit(&nCode));
-  EXPECT_EQ(nCode, 1u);
+  ExpectLabelFits(o.hLabel, kDone);
+  EXPECT_EQ(CloseAndWait(o), 1u);
 }
 
 struct TScrollCase {
@@ -163,11 +162,7 @@ TEST_P(LayoutScroll, ScrollBarsAppearBelowTheControlsExtents) {
   ASSERT_TRUE(o.WaitMainWindow());
   SIZE oFrame = FrameOf(o.hMain);
   SetClientArea(o, c.nWidth, c.nHeight, oFrame);
-  auto Matches = [&] {
-    LONG n = StyleOf(o.hMain);
-    return ((n & WS_HSCROLL) != 0) == c.lHorizontal && ((n & WS_VSCROLL) != 0) == c.lVertical;
-  };
-  WaitUntil(Matches, 3000);
+  WaitBars(o, (c.lHorizontal ? WS_HSCROLL : 0) | (c.lVertical ? WS_VSCROLL : 0));
   LONG nStyle = StyleOf(o.hMain);
   SIZE oNow = ClientSize(o.hMain);
   SCOPED_TRACE("asked " + std::to_string(c.nWidth) + " x " + std::to_string(c.nHeight) +
@@ -176,7 +171,7 @@ TEST_P(LayoutScroll, ScrollBarsAppearBelowTheControlsExtents) {
   EXPECT_EQ((nStyle & WS_VSCROLL) != 0, c.lVertical);
   // Back to the size it opened with: no scroll bar is left over.
   SetClientArea(o, 215, 66, oFrame);
-  EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000))
+  EXPECT_TRUE(WaitBars(o, 0))
       << "back at 215 x 66 (client now " << ClientSize(o.hMain).cx << " x "
       << ClientSize(o.hMain).cy << ", style 0x" << std::hex << StyleOf(o.hMain) << ")";
   ExpectRect(o.hButton, 12, 16, 186, 25);
@@ -203,22 +198,17 @@ TEST(Layout, ScrollBarsGoAwayWhenThereIsRoomAgain) {
   TPumo o;
   ASSERT_TRUE(o.WaitMainWindow());
   SIZE oFrame = FrameOf(o.hMain);
-  SetClientArea(o, 180, 50, oFrame);
-  ASSERT_TRUE(WaitUntil([&] { return (StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)) ==
-                                     (WS_HSCROLL | WS_VSCROLL); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(SqueezeUntilBothBars(o));
   // Room for both controls, though not once the two bars are taken off it.
   SetClientArea(o, 205, 70, oFrame);
-  EXPECT_TRUE(WaitUntil([&] { return !(StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)); }, 3000))
+  EXPECT_TRUE(WaitBars(o, 0))
       << "client now " << ClientSize(o.hMain).cx << " x " << ClientSize(o.hMain).cy;
 }
 
 TEST(Layout, ScrollingMovesBothControls) {
   TPumo o;
   ASSERT_TRUE(o.WaitMainWindow());
-  SIZE oFrame = FrameOf(o.hMain);
-  SetClientArea(o, 180, 50, oFrame);
-  ASSERT_TRUE(WaitUntil([&] { return (StyleOf(o.hMain) & (WS_HSCROLL | WS_VSCROLL)) ==
-                                     (WS_HSCROLL | WS_VSCROLL); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(SqueezeUntilBothBars(o));
   for (UINT nMsg : {WM_HSCROLL, WM_VSCROLL}) {
     DWORD_PTR nResult = 0;
     SendMessageTimeoutA(o.hMain, nMsg, SB_PAGEDOWN, 0, SMTO_ABORTIFHUNG, 2000, &nResult);

@@ -7,11 +7,13 @@ using namespace pumo::e2e;
 
 namespace {
 
-const char* const kMovs = "Generando archivo de movimientos...";
-const char* const kCust = "Generando archivo de clientes...";
-const char* const kDone = "Proceso terminado.";
-
 const std::vector<std::uint8_t> kOldBytes = {'o', 'l', 'd', ' ', 'd', 'a', 't', 'a', 0x00, 0x1A};
+
+// Both tables in cDir replaced by kOldBytes.
+bool WriteOldTables(const std::string& cDir) {
+  return WriteBytes(JoinPath(cDir, "qalmovs.dbf"), kOldBytes) &&
+         WriteBytes(JoinPath(cDir, "cliente.dbf"), kOldBytes);
+}
 
 // Reads the label as fast as it can while a run goes on; the texts seen, in
 // order and without repeats.
@@ -24,6 +26,16 @@ std::vector<std::string> WatchLabel(const TPumo& o) {
     if (a.back() != cBuf) a.push_back(cBuf);
   }
   return a;
+}
+
+// A press and then bNext queued while the program is held, so that the
+// program finds both waiting when it goes on.
+void QueueAfterPress(TPumo& o, const std::function<void()>& bNext) {
+  ASSERT_TRUE(o.WaitMainWindow());
+  ASSERT_TRUE(o.Suspend());
+  o.Press();
+  bNext();
+  o.Resume();
 }
 
 }  // namespace
@@ -51,8 +63,7 @@ TEST(Press, RepeatedPressesReplaceBothFilesEachTime) {
   TDates oDates;
   std::string cDir = ScratchDir();
   // Writable files of the same names are replaced without a question.
-  ASSERT_TRUE(WriteBytes(JoinPath(cDir, "qalmovs.dbf"), kOldBytes));
-  ASSERT_TRUE(WriteBytes(JoinPath(cDir, "cliente.dbf"), kOldBytes));
+  ASSERT_TRUE(WriteOldTables(cDir));
   TPumo o(cDir);
   ASSERT_TRUE(o.WaitMainWindow());
   for (int i = 0; i < 3; ++i) {
@@ -63,8 +74,7 @@ TEST(Press, RepeatedPressesReplaceBothFilesEachTime) {
     EXPECT_EQ(o.Label(), kDone);
     ExpectBothTables(o, oDates);
     EXPECT_TRUE(IsWindowVisible(o.hMain)) << "a press must never close the window";
-    ASSERT_TRUE(WriteBytes(o.Path("qalmovs.dbf"), kOldBytes));
-    ASSERT_TRUE(WriteBytes(o.Path("cliente.dbf"), kOldBytes));
+    ASSERT_TRUE(WriteOldTables(o.cDir));
   }
   EXPECT_EQ(CloseAndWait(o), 0u);
 }
@@ -75,9 +85,7 @@ TEST(ErrorDialog, HeldMovementsFileShowsCreateErrorWithThreeAnswers) {
   THeldFile oHeld(JoinPath(cDir, "qalmovs.dbf"));
   ASSERT_TRUE(oHeld.Held());
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
 
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)");
@@ -95,11 +103,9 @@ TEST(ErrorDialog, HeldMovementsFileShowsCreateErrorWithThreeAnswers) {
 
   // The log is written before the dialog shows; it names the file and the error.
   bool lLog = false;
-  std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"), &lLog);
+  std::string cLog = ErrorLogText(o, &lLog);
   ASSERT_TRUE(lLog) << "no Error.log while the dialog is open";
-  std::string cLog(aLog.begin(), aLog.end());
-  for (const char* c : {"qalmovs.dbf", "Create error", "DBFNTX", "1004", "32"})
-    EXPECT_NE(cLog.find(c), std::string::npos) << "Error.log does not mention " << c << ":\n" << cLog;
+  ExpectLogMentions(cLog, {"qalmovs.dbf", "Create error", "DBFNTX", "1004", "32"});
 
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
   ASSERT_TRUE(o.WaitLabel(kDone));
@@ -113,9 +119,7 @@ TEST(ErrorDialog, IgnoreGoesOnWithTheCustomersTable) {
   ASSERT_TRUE(WriteBytes(JoinPath(cDir, "qalmovs.dbf"), kOldBytes));
   THeldFile oHeld(JoinPath(cDir, "qalmovs.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
   ASSERT_TRUE(o.WaitLabel(kDone));
@@ -136,14 +140,12 @@ TEST(ErrorDialog, ErrorLogIsOverwrittenAtEachError) {
   for (const char* cFile : {"qalmovs.dbf", "cliente.dbf"}) {
     HWND hDlg = o.WaitErrorDialog();
     ASSERT_NE(hDlg, nullptr) << "no dialog for " << cFile;
-    std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"));
-    std::string cLog(aLog.begin(), aLog.end());
+    std::string cLog = ErrorLogText(o);
     EXPECT_NE(cLog.find(cFile), std::string::npos) << "Error.log:\n" << cLog;
     if (std::string(cFile) == "cliente.dbf") {
       EXPECT_EQ(cLog.find("qalmovs.dbf"), std::string::npos) << "the earlier error is kept:\n" << cLog;
     }
-    ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
-    ASSERT_TRUE(o.WaitDialogGone(hDlg));
+    ASSERT_TRUE(o.AnswerAndWaitGone(hDlg, "&Ignore"));
   }
   ASSERT_TRUE(o.WaitLabel(kDone));
   EXPECT_EQ(CloseAndWait(o), 1u);
@@ -154,13 +156,10 @@ class ErrorDialogQuit : public testing::TestWithParam<const char*> {};
 
 TEST_P(ErrorDialogQuit, AbandonsTheRestOfTheRunAndEndsWithOne) {
   std::string cDir = ScratchDir();
-  ASSERT_TRUE(WriteBytes(JoinPath(cDir, "qalmovs.dbf"), kOldBytes));
-  ASSERT_TRUE(WriteBytes(JoinPath(cDir, "cliente.dbf"), kOldBytes));
+  ASSERT_TRUE(WriteOldTables(cDir));
   THeldFile oHeld(JoinPath(cDir, "qalmovs.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
   std::string cWay = GetParam();
   if (cWay == "&Quit") {
@@ -169,7 +168,6 @@ TEST_P(ErrorDialogQuit, AbandonsTheRestOfTheRunAndEndsWithOne) {
   if (cWay == "WM_CLOSE") PostMessageA(hDlg, WM_CLOSE, 0, 0);
   if (cWay == "SC_CLOSE") PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
   char cLabel[128] = "";
-  DWORD nCode = 99;
   // The label keeps the text of the step under way until the very end.
   while (o.Running()) {
     GetWindowTextA(o.hLabel, cLabel, sizeof cLabel);
@@ -177,8 +175,7 @@ TEST_P(ErrorDialogQuit, AbandonsTheRestOfTheRunAndEndsWithOne) {
     EXPECT_STREQ(cLabel, kMovs);
     Sleep(5);
   }
-  ASSERT_TRUE(o.WaitExit(&nCode)) << "still running after " << cWay;
-  EXPECT_EQ(nCode, 1u);
+  EXPECT_EQ(WaitExitCode(o), 1u) << "after " << cWay;
   EXPECT_EQ(ReadBytes(o.Path("cliente.dbf")), kOldBytes) << "no further step may run after Quit";
   oHeld.Release();
   EXPECT_EQ(ReadBytes(o.Path("qalmovs.dbf")), kOldBytes);
@@ -194,13 +191,10 @@ TEST(ErrorDialog, RetryAsksAgainWhileHeldAndCreatesOnceReleased) {
   std::string cDir = ScratchDir();
   THeldFile oHeld(JoinPath(cDir, "qalmovs.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
-  ASSERT_TRUE(TPumo::Answer(hDlg, "&Retry"));
   // Still held: the dialog comes back with the same error.
-  ASSERT_TRUE(o.WaitDialogGone(hDlg));
+  ASSERT_TRUE(o.AnswerAndWaitGone(hDlg, "&Retry"));
   hDlg = o.WaitErrorDialog();
   ASSERT_NE(hDlg, nullptr);
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 32)");
@@ -217,17 +211,13 @@ TEST(ErrorDialog, QuitDuringTheCustomersTableKeepsTheMovementsTable) {
   std::string cDir = ScratchDir();
   THeldFile oHeld(JoinPath(cDir, "cliente.dbf"));
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1004  Create error: cliente.dbf (OS Error 32)");
   EXPECT_EQ(o.Label(), kCust);
   EXPECT_EQ(DiffersFromTable(ReadBytes(o.Path("qalmovs.dbf")), MovementFields(), oDates.Now()), "");
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Quit"));
-  DWORD nCode = 99;
-  ASSERT_TRUE(o.WaitExit(&nCode));
-  EXPECT_EQ(nCode, 1u);
+  EXPECT_EQ(WaitExitCode(o), 1u);
 }
 
 // Two presses queued before the first is handled: the second runs whole
@@ -236,11 +226,7 @@ TEST(ErrorDialog, QuitDuringTheCustomersTableKeepsTheMovementsTable) {
 TEST(NestedRuns, TwoQueuedPressesBothComplete) {
   TDates oDates;
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(o.Suspend());
-  o.Press();
-  o.Press();
-  o.Resume();
+  ASSERT_NO_FATAL_FAILURE(QueueAfterPress(o, [&] { o.Press(); }));
   // The nested run sets the last text first; the outer run still has its
   // tables to write, so the files are checked once the program has ended.
   ASSERT_TRUE(o.WaitLabel(kDone));
@@ -253,13 +239,7 @@ TEST(NestedRuns, TwoQueuedPressesBothComplete) {
 TEST(NestedRuns, WindowClosedDuringARunStillGetsBothTables) {
   TDates oDates;
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  ASSERT_TRUE(o.Suspend());
-  o.Press();
-  o.Close();
-  o.Resume();
-  DWORD nCode = 99;
-  ASSERT_TRUE(o.WaitExit(&nCode));
-  EXPECT_EQ(nCode, 0u);
+  ASSERT_NO_FATAL_FAILURE(QueueAfterPress(o, [&] { o.Close(); }));
+  EXPECT_EQ(WaitExitCode(o), 0u);
   ExpectBothTables(o, oDates);
 }

@@ -7,20 +7,6 @@
 
 using namespace pumo::e2e;
 
-namespace {
-
-void ExpectRect(HWND hWnd, int nLeft, int nTop, int nWidth, int nHeight) {
-  RECT o = RectInParent(hWnd);
-  EXPECT_EQ(o.left, nLeft);
-  EXPECT_EQ(o.top, nTop);
-  EXPECT_EQ(o.right - o.left, nWidth);
-  EXPECT_EQ(o.bottom - o.top, nHeight);
-}
-
-LONG StyleOf(HWND hWnd) { return GetWindowLongA(hWnd, GWL_STYLE); }
-
-}  // namespace
-
 TEST(Screen, ControlsStayAnchoredThroughMaximiseMinimiseAndRestore) {
   TPumo o;
   ASSERT_TRUE(o.WaitMainWindow());
@@ -53,5 +39,5 @@ TEST(Screen, ControlsStayAnchoredThroughMaximiseMinimiseAndRestore) {
   EXPECT_EQ(ClientSize(o.hMain).cy, 66);
   // Still working after all that.
   o.Press();
-  EXPECT_TRUE(o.WaitLabel("Proceso terminado."));
+  EXPECT_TRUE(o.WaitLabel(kDone));
 }

@@ -10,13 +10,19 @@ using namespace pumo::e2e;
 
 namespace {
 
-const char* const kMovs = "Generando archivo de movimientos...";
-const char* const kDone = "Proceso terminado.";
 const std::vector<std::uint8_t> kOldBytes = {'k', 'e', 'e', 'p', ' ', 'm', 'e', 0x0D, 0x1A};
 
 bool ReadOnlySet(const std::string& cPath) {
   DWORD n = GetFileAttributesA(cPath.c_str());
   return n != INVALID_FILE_ATTRIBUTES && (n & FILE_ATTRIBUTE_READONLY);
+}
+
+// Waits for the main window and presses; true once "qalmovs.dbf" is there.
+// The file exists from the open on; the write after it is being held back.
+bool PressUntilMovementsOpened(TPumo& o) {
+  if (!o.WaitMainWindow()) return false;
+  o.Press();
+  return WaitUntil([&] { return FileExists(o.Path("qalmovs.dbf")); });
 }
 
 }  // namespace
@@ -32,10 +38,8 @@ TEST(ReadOnly, RefusedWithAccessDeniedIgnoreKeepsItAndRetryAfterClearingCreates)
   ASSERT_TRUE(ReadOnlySet(cMovs));
 
   TPumo o(cDir);
-  ASSERT_TRUE(o.WaitMainWindow());
   // First press: Ignore leaves the read-only file as it was.
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1004  Create error: qalmovs.dbf (OS Error 5)");
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Ignore"));
@@ -79,21 +83,14 @@ TEST(Locale, SpanishUserLocaleGivesSpanishAnswers) {
 // all but the page of an earlier "Error.log".
 TEST(FullDisk, HeaderWriteFailsWithWriteErrorAndOnlyQuit) {
   TPumo o(WorkRoot());
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  HWND hDlg = o.WaitErrorDialog();
+  HWND hDlg = PressToErrorDialog(o);
   ASSERT_NE(hDlg, nullptr);
   EXPECT_EQ(TPumo::DialogMessage(hDlg), "Error DBFNTX/1011  Write error: qalmovs.dbf (OS Error 112)");
   EXPECT_EQ(TPumo::DialogButtons(hDlg), std::vector<std::string>{"&Quit"});
   EXPECT_EQ(o.Label(), kMovs);
-  std::vector<std::uint8_t> aLog = ReadBytes(o.Path("Error.log"));
-  std::string cLog(aLog.begin(), aLog.end());
-  for (const char* c : {"qalmovs.dbf", "Write error", "1011", "112"})
-    EXPECT_NE(cLog.find(c), std::string::npos) << "Error.log does not mention " << c << ":\n" << cLog;
+  ExpectLogMentions(ErrorLogText(o), {"qalmovs.dbf", "Write error", "1011", "112"});
   ASSERT_TRUE(TPumo::Answer(hDlg, "&Quit"));
-  DWORD nCode = 99;
-  ASSERT_TRUE(o.WaitExit(&nCode));
-  EXPECT_EQ(nCode, 1u);
+  EXPECT_EQ(WaitExitCode(o), 1u);
   EXPECT_FALSE(FileExists(o.Path("cliente.dbf"))) << "no step may run after Quit";
 }
 
@@ -103,10 +100,7 @@ TEST(FullDisk, HeaderWriteFailsWithWriteErrorAndOnlyQuit) {
 TEST(NestedOrder, PressDuringTheMovementsTableRunsAtTheNextStep) {
   TDates oDates;
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  // The file exists from the open on; the write after it is being held back.
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(o.Path("qalmovs.dbf")); }));
+  ASSERT_TRUE(PressUntilMovementsOpened(o));
   char cLabel[64] = "";
   GetWindowTextA(o.hLabel, cLabel, sizeof cLabel);
   EXPECT_STREQ(cLabel, kMovs);
@@ -119,13 +113,9 @@ TEST(NestedOrder, PressDuringTheMovementsTableRunsAtTheNextStep) {
 TEST(NestedOrder, WindowClosedDuringTheMovementsTableStillGetsTheCustomers) {
   TDates oDates;
   TPumo o;
-  ASSERT_TRUE(o.WaitMainWindow());
-  o.Press();
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(o.Path("qalmovs.dbf")); }));
+  ASSERT_TRUE(PressUntilMovementsOpened(o));
   o.Close();
-  DWORD nCode = 99;
-  ASSERT_TRUE(o.WaitExit(&nCode));
-  EXPECT_EQ(nCode, 0u);
+  EXPECT_EQ(WaitExitCode(o), 0u);
   ExpectBothTables(o, oDates);
 }
 
