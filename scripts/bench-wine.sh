@@ -39,18 +39,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fdfile="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-[ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
-rm -f "$fdfile"
-
-boot_prefix "$WINEPREFIX"
-wineserver -p
-# Wine's helper processes start with the first program: not inside a figure.
-"$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_xvfb
+start_wineserver
 
 # The prefix's wineserver: its working directory is named after the prefix's
 # device and inode.

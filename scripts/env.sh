@@ -28,3 +28,26 @@ boot_prefix() {
   WINEPREFIX="$dir" wineserver -w
   touch "$dir/.pumo-ready"
 }
+
+# start_xvfb: a private X server (1366x768, the size the layout checks assume)
+# on a free display; sets XVFB_PID and exports DISPLAY. The caller stops it.
+start_xvfb() {
+  local fdfile
+  fdfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+  [ -s "$fdfile" ] || { rm -f "$fdfile"; echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+}
+
+# start_wineserver: boots $WINEPREFIX if needed and keeps its server running
+# (otherwise each program waits for a short-lived one to exit). Wine's helper
+# processes (services, explorer) start with the first program and live as
+# long as the server: start them here, away from anyone's pipes and timings.
+start_wineserver() {
+  boot_prefix "$WINEPREFIX"
+  wineserver -p
+  "$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}

@@ -41,22 +41,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "== display and wine prefix"
-fdfile="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-[ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
-rm -f "$fdfile"
+start_xvfb
 echo "display $DISPLAY"
-
-boot_prefix "$WINEPREFIX"
+start_wineserver
 export PUMO_BASE_PREFIX="$WINEPREFIX"
-# A persistent server: otherwise each test waits for a short-lived one to exit.
-wineserver -p
-# Wine's helper processes (services, explorer) start with the first program
-# and live as long as the server: start them here, away from ctest's pipes.
-"$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== windows tests (under wine)"
 ctest --test-dir "$WINDOWS_BUILD" --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}"
