@@ -94,6 +94,29 @@ TEST(FullDisk, HeaderWriteFailsWithWriteErrorAndOnlyQuit) {
   EXPECT_FALSE(FileExists(o.Path("cliente.dbf"))) << "no step may run after Quit";
 }
 
+// Run by the full-disk script with no room left even for "Error.log": the
+// log is made but cannot be written, which is the handler failing. Its notice
+// comes instead of the dialog, and the run ends.
+TEST(FullDiskNoLog, LogFailingHalfWayEndsWithTheNotice) {
+  TPumo o(WorkRoot());
+  ASSERT_TRUE(o.WaitMainWindow());
+  o.Press();
+  HWND hNotice = nullptr;
+  WaitUntil([&] {
+    for (HWND h : TopWindows(o.nPid))
+      if (ClassOf(h) == "#32770" && TextOf(h) == "pumo" && IsWindowVisible(h)) hNotice = h;
+    return hNotice != nullptr || !o.Running();
+  });
+  ASSERT_NE(hNotice, nullptr) << o.DescribeWindows();
+  EXPECT_EQ(o.ErrorDialog(), nullptr) << "the error dialog must not come after the handler failed";
+  const std::string cNotice = TextOf(GetDlgItem(hNotice, 0xFFFF));  // a message box's text
+  for (const char* c : {"writing the error log", "Error DBFNTX/1011  Write error: qalmovs.dbf (OS Error 112)"})
+    EXPECT_NE(cNotice.find(c), std::string::npos) << "the notice does not say " << c << ":\n" << cNotice;
+  PostMessageA(hNotice, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitExitCode(o), 1u);
+  EXPECT_FALSE(FileExists(o.Path("cliente.dbf"))) << "no step may run after the handler failed";
+}
+
 // Run by the nested-order script while the program's first write to
 // "qalmovs.dbf" is held back, so that a press arrives while the movements
 // table is being created. The script checks the order of the creations.

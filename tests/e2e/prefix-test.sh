@@ -139,7 +139,12 @@ case "$mode" in
     head -c 4096 /dev/zero | tr '\0' 'x' >"$disk/Error.log"
     # Fill it up: the program's first write must find no room.
     dd if=/dev/zero of="$disk/filler" bs=4096 2>/dev/null || true
-    run pumo_e2e_setup 'FullDisk.*' PUMO_E2E_WORKDIR="$disk"
+    run pumo_e2e_setup 'FullDisk.Header*' PUMO_E2E_WORKDIR="$disk"
+    # Again with no room even for the log.
+    umount "$disk" && mounted=""
+    mount -t tmpfs -o size=64k tmpfs "$disk" && mounted="$disk"
+    dd if=/dev/zero of="$disk/filler" bs=4096 2>/dev/null || true
+    run pumo_e2e_setup 'FullDiskNoLog.*' PUMO_E2E_WORKDIR="$disk"
     ;;
 
   screenshot)
