@@ -4,6 +4,7 @@
 #include "DbCreate.h"
 #include "FileApi.h"
 #include "RuntimeError.h"
+#include "SystemStructures.h"
 #include "Value.h"
 
 #include <benchmark/benchmark.h>
@@ -19,22 +20,7 @@
 namespace {
 
 using pumo::TValue;
-
-TValue Row(const char* cName, const char* cType, double nWidth, double nDecimals) {
-    return TValue::List({cName, cType, nWidth, nDecimals});
-}
-
-TValue MovementsStructure() {
-    return TValue::List({
-        Row("movto", "n", 4, 0),     Row("serie", "c", 5, 0),       Row("folio", "n", 8, 0),
-        Row("fecha", "c", 10, 0),    Row("vencto", "c", 10, 0),     Row("total", "n", 12, 2),
-        Row("aplicado", "n", 12, 2), Row("cargo", "n", 12, 2),      Row("abono", "n", 12, 2),
-        Row("saldo", "n", 12, 2),    Row("pagado", "n", 12, 2),     Row("plazo", "n", 6, 0),
-        Row("diaspago", "n", 6, 0),  Row("mtotal", "c", 15, 0),     Row("mcargo", "c", 15, 0),
-        Row("mabono", "c", 15, 0),   Row("msaldo", "c", 15, 0),     Row("mfecha", "c", 11, 0),
-        Row("mvencto", "c", 11, 0),  Row("referencia", "c", 30, 0),
-    });
-}
+using pumo::test::MovementsStructure;
 
 std::string cDir;  // the temporary directory of the run
 

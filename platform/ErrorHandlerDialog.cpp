@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ErrorHandler.h"
+#include "TDeviceContext.h"
 
 namespace pumo {
 
@@ -83,12 +84,11 @@ void LayOut(HWND hDlg, const std::string& cText) {
 
     HWND hText = GetDlgItem(hDlg, ID_ERROR_TEXT);
     RECT oText{0, 0, nMaxText, 0};
-    if (HDC hDc = GetDC(hText)) {
-        HGDIOBJ hOld = SelectObject(hDc, reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0)));
-        DrawTextA(hDc, cText.c_str(), -1, &oText,
-                  DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
-        SelectObject(hDc, hOld);
-        ReleaseDC(hText, hDc);
+    {
+        TDeviceContext oDC(hText, reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0)));
+        if (oDC.Handle())
+            DrawTextA(oDC.Handle(), cText.c_str(), -1, &oText,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
     }
     const int nTextWidth = oText.right - oText.left + 2;
     const int nTextHeight = oText.bottom - oText.top;

@@ -77,10 +77,10 @@ constexpr TFaultName aFaultNames[] = {
     {0xC00002B5, "Multiple floating-point traps"},
 };
 
-bool IsProcessorFault(DWORD nCode) {
+const TFaultName* FindFault(DWORD nCode) {
     for (const TFaultName& oName : aFaultNames)
-        if (oName.nCode == nCode) return true;
-    return false;
+        if (oName.nCode == nCode) return &oName;
+    return nullptr;
 }
 
 bool InOwnImage(const void* pAddress) {
@@ -176,7 +176,7 @@ LONG TakeFault(const EXCEPTION_POINTERS* pFault) {
 
 LONG CALLBACK FirstLook(EXCEPTION_POINTERS* pFault) {
     if (GetCurrentThreadId() != nMainThread) return EXCEPTION_CONTINUE_SEARCH;
-    if (!IsProcessorFault(pFault->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+    if (!FindFault(pFault->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
     if (!InOwnImage(pFault->ExceptionRecord->ExceptionAddress)) return EXCEPTION_CONTINUE_SEARCH;
     return TakeFault(pFault);
 }
@@ -198,9 +198,8 @@ void FindOwnImage() {
 }  // namespace
 
 const char* FaultName(DWORD nCode) {
-    for (const TFaultName& oName : aFaultNames)
-        if (oName.nCode == nCode) return oName.cName;
-    return "Unknown exception";
+    const TFaultName* pFault = FindFault(nCode);
+    return pFault ? pFault->cName : "Unknown exception";
 }
 
 void FormatFaultReport(char* cOut, std::size_t nSize, DWORD nCode, const TProcFrame* aFrames,

@@ -44,9 +44,14 @@ void TControl::oFont(const TFont& oNewFont) {
     if (hWnd) FontChanged();
 }
 
-void TControl::FontChanged() {
+void TControl::ApplyFont(bool lRedraw) {
     oUsedFont = UsedFont();
-    if (oUsedFont.IsCreated()) SendMessageA(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(oUsedFont.Handle()), TRUE);
+    if (oUsedFont.IsCreated())
+        SendMessageA(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(oUsedFont.Handle()), lRedraw ? TRUE : FALSE);
+}
+
+void TControl::FontChanged() {
+    ApplyFont(true);
     for (TControl* oChild : aControls) {
         if (!oChild->oFontValue.IsCreated()) oChild->FontChanged();
     }
@@ -87,8 +92,7 @@ void TControl::CreateChild(const char* cWindowClass, DWORD nStyle) {
     Attach(hNew);
     pSystemProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControl::ControlProc)));
-    oUsedFont = UsedFont();
-    if (oUsedFont.IsCreated()) SendMessageA(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(oUsedFont.Handle()), FALSE);
+    ApplyFont(false);
     oOwner->aControls.push_back(this);
     oOwner->ControlAdded(this);
 }

@@ -45,6 +45,8 @@ protected:
     virtual LRESULT HandleMessage(UINT nMsg, WPARAM wParam, LPARAM lParam);
     virtual void TextChanged() {}
     virtual void FontChanged();
+    // Takes the font to use now (its own or a parent's) and gives it to the window.
+    void ApplyFont(bool lRedraw);
 
     // Called on a parent as a child's window comes and goes.
     virtual void ControlAdded(TControl*) {}

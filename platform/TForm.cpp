@@ -164,11 +164,10 @@ void TForm::UpdateScrollBars() {
     const int nBarHeight = GetSystemMetrics(SM_CYHSCROLL);
     int nRoomX = oClient.right + ((nStyle & WS_VSCROLL) ? nBarWidth : 0);
     int nRoomY = oClient.bottom + ((nStyle & WS_HSCROLL) ? nBarHeight : 0);
-    bool lHorz = nExtentX > nRoomX;
-    bool lVert = nExtentY > nRoomY;
     // One bar narrows the room, which may bring up the other.
+    bool lHorz = nExtentX > nRoomX;
     if (lHorz) nRoomY -= nBarHeight;
-    if (!lVert && nExtentY > nRoomY) lVert = true;
+    const bool lVert = nExtentY > nRoomY;
     if (lVert) nRoomX -= nBarWidth;
     if (!lHorz && nExtentX > nRoomX) {
         lHorz = true;

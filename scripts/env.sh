@@ -51,3 +51,23 @@ start_wineserver() {
   wineserver -p
   "$ROOT/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# copy_prefix DIR: DIR becomes a fresh copy of the test run's booted prefix
+# ($PUMO_BASE_PREFIX), and WINEPREFIX names it: for a test that needs a
+# prefix and a wineserver of its own (scripts/test.sh stops the servers of
+# the copies under its prefixes/ folder at the end).
+copy_prefix() {
+  : "${PUMO_BASE_PREFIX:?run through scripts/test.sh, which boots the prefix}"
+  rm -rf "$1"
+  mkdir -p "$(dirname "$1")"
+  cp -a "$PUMO_BASE_PREFIX" "$1"
+  export WINEPREFIX="$1"
+}
+
+# use_spanish_locale DIR: Wine takes its user locale from LANG only where the
+# glibc locale exists; makes es_ES.UTF-8 under DIR once and exports what
+# selects it.
+use_spanish_locale() {
+  [ -d "$1/es_ES.UTF-8" ] || { mkdir -p "$1" && localedef -i es_ES -f UTF-8 "$1/es_ES.UTF-8"; }
+  export LOCPATH="$1" LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+}

@@ -23,7 +23,6 @@ constexpr int kSubNoWorkArea = 1015;
 constexpr int kSubOpen = 1004;
 constexpr int kSubTooManyColumns = 1021;
 
-constexpr std::uint32_t kMaxHeaderLength = 0xFFFF;
 constexpr std::uint64_t kMaxRecordLength = 0xFFFF;
 constexpr std::uint16_t kMaxNumericWidth = 255;
 constexpr std::uint16_t kMaxNumericDecimals = 255;  // the file holds one byte
@@ -220,7 +219,7 @@ bool DBCREATE(const TValue& cFileName, const TValue& aStruct) {
     if (aColumns.empty()) ArgumentError(kSubArgument);
 
     // 5. Sizes that the header's 16-bit fields must hold.
-    if (HeaderLength(aColumns.size()) > kMaxHeaderLength || aColumns.size() > kMaxColumns) {
+    if (aColumns.size() > kMaxColumns) {
         TError oError = MakeError(kDefaultDriver, EG_CREATE, kSubTooManyColumns);
         oError.cFileName = cFileName.Text();
         RaiseQuitOnly(oError);

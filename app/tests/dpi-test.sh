@@ -3,14 +3,12 @@
 # (gtest FILTER) in a copy of the test run's booted prefix whose screen has
 # DPI dots per inch, with a wine server of its own; both go afterwards.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/env.sh"
 name="$1" dpi="$2" program="$3" filter="$4" prefixes="$5"
-: "${PUMO_BASE_PREFIX:?PUMO_BASE_PREFIX must name the booted prefix (scripts/test.sh sets it)}"
 
 prefix="$prefixes/$name"
-rm -rf "$prefix"
-mkdir -p "$prefixes"
-cp -a "$PUMO_BASE_PREFIX" "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all
+copy_prefix "$prefix"
+export WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 
 # A server started by wine would hold the test's output open after the end.

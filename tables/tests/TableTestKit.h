@@ -6,6 +6,7 @@
 #include "DbCreate.h"
 #include "FileApi.h"
 #include "RuntimeError.h"
+#include "SystemStructures.h"
 #include "Value.h"
 
 #include <gtest/gtest.h>
@@ -99,10 +100,5 @@ TBytes Hex(const std::string& cHex);  // "03 7C ..." spaces ignored
 
 // The customers table of 5 March 2024, byte for byte (the worked example).
 TBytes CustomersGolden();
-
-TValue Row(const char* cName, const char* cType, double nWidth, double nDecimals);
-TValue Rows(std::initializer_list<TValue> aRows);
-TValue MovementsStructure();  // the system's two tables
-TValue CustomersStructure();
 
 }  // namespace pumo::test

@@ -6,6 +6,7 @@
 #       fulldisk | screenshot | reader                (the test run's prefix)
 # Exit 77 means skipped (the set-up is not possible on this machine).
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/env.sh"
 mode="$1" bin="$2" build="$3" wine_run="$4"
 : "${PUMO_BASE_PREFIX:?run through scripts/test.sh, which boots the prefix}"
 export WINEDEBUG=-all
@@ -25,14 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A copy of the booted prefix under prefixes/NAME (scripts/test.sh stops
-# every server there at the end as well).
-copy_prefix() {
+# A copy of the booted prefix under prefixes/NAME, its server stopped by cleanup.
+own_prefix() {
   prefix="$build/prefixes/$1"
-  rm -rf "$prefix"
-  mkdir -p "$build/prefixes"
-  cp -a "$PUMO_BASE_PREFIX" "$prefix"
-  export WINEPREFIX="$prefix"
+  copy_prefix "$prefix"
 }
 
 run() {  # run PROGRAM FILTER [env...]
@@ -43,7 +40,7 @@ run() {  # run PROGRAM FILTER [env...]
 
 case "$mode" in
   readonly)
-    copy_prefix readonly
+    own_prefix readonly
     # Without root's override the server's opens fail on a read-only file
     # as they do on Windows.
     setpriv --bounding-set=-dac_override,-dac_read_search \
@@ -52,20 +49,15 @@ case "$mode" in
     ;;
 
   spanish)
-    locales="$build/locales"
-    if [ ! -d "$locales/es_ES.UTF-8" ]; then
-      mkdir -p "$locales"
-      localedef -i es_ES -f UTF-8 "$locales/es_ES.UTF-8"
-    fi
-    copy_prefix spanish
+    own_prefix spanish
+    use_spanish_locale "$build/locales"
     wineserver -p
-    run pumo_e2e_setup 'Locale.*' PUMO_E2E_WORKDIR="$work" \
-      LOCPATH="$locales" LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+    run pumo_e2e_setup 'Locale.*' PUMO_E2E_WORKDIR="$work"
     ;;
 
   dpi120 | dpi144)
     dpi="${mode#dpi}"
-    copy_prefix "$mode"
+    own_prefix "$mode"
     wineserver -p
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     run pumo_e2e_layout '*' PUMO_E2E_WORKDIR="$work" PUMO_E2E_DPI="$dpi"
@@ -74,7 +66,7 @@ case "$mode" in
   order)
     # The wineserver does the creating opens: trace them to see in which
     # order the program creates its tables.
-    copy_prefix order
+    own_prefix order
     trace="$work/server.trace"
     # Not in the foreground: the server's first process exits once the
     # server is ready, which the trace shows.
